@@ -1,0 +1,2 @@
+// The graph control's sources live in this folder.
+namespace zent::graph {}

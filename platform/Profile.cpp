@@ -1,0 +1,172 @@
+#include "Profile.h"
+
+#include <optional>
+#include <vector>
+
+#include "FileIo.h"
+
+namespace zent::platform {
+namespace {
+
+// One line of the file as it stands on disk, terminator included, so that lines
+// we do not touch are written back byte for byte.
+struct RawLine {
+    std::string bytes;
+
+    std::string content() const {
+        std::string text = bytes;
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        return text;
+    }
+};
+
+std::string trim(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    const auto last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+bool equalsIgnoreAsciiCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+std::vector<RawLine> splitLines(const std::string& bytes) {
+    std::vector<RawLine> lines;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        const auto nl = bytes.find('\n', start);
+        const auto end = nl == std::string::npos ? bytes.size() : nl + 1;
+        lines.push_back({bytes.substr(start, end - start)});
+        start = end;
+    }
+    return lines;
+}
+
+std::optional<std::string> sectionName(const RawLine& line) {
+    const std::string text = trim(line.content());
+    if (text.size() < 2 || text.front() != '[') return std::nullopt;
+    const auto close = text.find(']');
+    if (close == std::string::npos) return std::nullopt;
+    return trim(text.substr(1, close - 1));
+}
+
+// The half-open range of body lines of a section: after its header, up to the next header.
+struct SectionRange {
+    std::size_t header;
+    std::size_t bodyBegin;
+    std::size_t bodyEnd;
+};
+
+std::optional<SectionRange> findSection(const std::vector<RawLine>& lines, const std::string& narrowName) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto name = sectionName(lines[i]);
+        if (!name || !equalsIgnoreAsciiCase(*name, narrowName)) continue;
+        std::size_t end = i + 1;
+        while (end < lines.size() && !sectionName(lines[end])) ++end;
+        return SectionRange{i, i + 1, end};
+    }
+    return std::nullopt;
+}
+
+std::string join(const std::vector<RawLine>& lines) {
+    std::string out;
+    for (const auto& line : lines) out += line.bytes;
+    return out;
+}
+
+void ensureLastLineEnded(std::vector<RawLine>& lines) {
+    if (!lines.empty() && !lines.back().bytes.empty() && lines.back().bytes.back() != '\n')
+        lines.back().bytes += "\r\n";
+}
+
+bool isBlankOrComment(const std::string& text) {
+    const std::string t = trim(text);
+    return t.empty() || t.front() == ';';
+}
+
+}  // namespace
+
+std::string GetPrivateProfileSection(const std::string& section, std::size_t bufferSize, const std::string& path,
+                                     const Codepage& codepage) {
+    const auto bytes = readWholeFile(path);
+    if (!bytes || bufferSize < 2) return {};
+    const auto lines = splitLines(*bytes);
+    const auto range = findSection(lines, codepage.toNarrow(section));
+    if (!range) return {};
+    std::string out;
+    for (std::size_t i = range->bodyBegin; i < range->bodyEnd; ++i) {
+        const std::string text = lines[i].content();
+        if (isBlankOrComment(text)) continue;
+        out += codepage.toUtf8(trim(text));
+        out.push_back('\0');
+    }
+    if (out.size() > bufferSize - 2) out.resize(bufferSize - 2);
+    return out;
+}
+
+bool WritePrivateProfileSection(const std::string& section, const std::string& text, const std::string& path,
+                                const Codepage& codepage) {
+    std::vector<RawLine> lines;
+    if (const auto bytes = readWholeFile(path)) lines = splitLines(*bytes);
+    else if (fileExists(path) || folderExists(path)) return false;
+
+    std::vector<RawLine> body;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        auto nul = text.find('\0', start);
+        if (nul == std::string::npos) nul = text.size();
+        const std::string line = text.substr(start, nul - start);
+        if (!line.empty()) body.push_back({codepage.toNarrow(line) + "\r\n"});
+        start = nul + 1;
+    }
+
+    const std::string narrowName = codepage.toNarrow(section);
+    if (const auto range = findSection(lines, narrowName)) {
+        ensureLastLineEnded(lines);
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(range->bodyBegin),
+                    lines.begin() + static_cast<std::ptrdiff_t>(range->bodyEnd));
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(range->bodyBegin), body.begin(), body.end());
+    } else {
+        ensureLastLineEnded(lines);
+        lines.push_back({"[" + narrowName + "]\r\n"});
+        lines.insert(lines.end(), body.begin(), body.end());
+    }
+    return replaceFileAtomically(path, join(lines));
+}
+
+bool WritePrivateProfileString(const std::string& section, const std::string& key, const std::string& value,
+                               const std::string& path, const Codepage& codepage) {
+    std::vector<RawLine> lines;
+    if (const auto bytes = readWholeFile(path)) lines = splitLines(*bytes);
+    else if (fileExists(path) || folderExists(path)) return false;
+
+    const std::string narrowKey = codepage.toNarrow(key);
+    const RawLine entry{narrowKey + "=" + codepage.toNarrow(value) + "\r\n"};
+    ensureLastLineEnded(lines);
+    if (const auto range = findSection(lines, codepage.toNarrow(section))) {
+        std::size_t insertAt = range->bodyBegin;
+        for (std::size_t i = range->bodyBegin; i < range->bodyEnd; ++i) {
+            const std::string text = lines[i].content();
+            if (isBlankOrComment(text)) continue;
+            const auto eq = text.find('=');
+            if (eq != std::string::npos && equalsIgnoreAsciiCase(trim(text.substr(0, eq)), narrowKey)) {
+                lines[i] = entry;
+                return replaceFileAtomically(path, join(lines));
+            }
+            insertAt = i + 1;
+        }
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), entry);
+    } else {
+        lines.push_back({"[" + codepage.toNarrow(section) + "]\r\n"});
+        lines.push_back(entry);
+    }
+    return replaceFileAtomically(path, join(lines));
+}
+
+}  // namespace zent::platform

@@ -1,0 +1,27 @@
+#pragma once
+#include <cstddef>
+#include <string>
+
+#include "Codepage.h"
+
+// Initialization files: sections of key=value lines, read and written as the
+// profile functions do. Texts in memory are UTF-8; files use the code page.
+namespace zent::platform {
+
+// The section's lines joined by NUL characters, each followed by one NUL, cut to
+// bufferSize - 2 characters. Its size is the count copied; empty when the file or
+// section is missing or holds no line.
+std::string GetPrivateProfileSection(const std::string& section, std::size_t bufferSize,
+                                     const std::string& path, const Codepage& codepage);
+
+// Replaces the whole section by the NUL-separated lines of text. Other sections
+// stay byte for byte; a missing section is appended and a missing file created.
+bool WritePrivateProfileSection(const std::string& section, const std::string& text,
+                                const std::string& path, const Codepage& codepage);
+
+// Sets one key: in place when it exists, else at the end of its section.
+bool WritePrivateProfileString(const std::string& section, const std::string& key,
+                               const std::string& value, const std::string& path,
+                               const Codepage& codepage);
+
+}  // namespace zent::platform

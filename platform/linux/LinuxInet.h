@@ -1,0 +1,23 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "Inet.h"
+
+namespace zent::platform::linuxos {
+
+// Online when a default route leaves through an interface that is up: LAN for an
+// Ethernet-like interface, modem for PPP and WWAN; a configured proxy adds the
+// proxy flag. The file-system root is injectable so tests can feed their own files.
+class LinuxInet final : public Inet {
+public:
+    using EnvLookup = std::function<std::string(const char*)>;
+    explicit LinuxInet(std::string root = "", EnvLookup env = {});
+    bool InternetGetConnectedState(std::uint32_t& flags, std::uint32_t reserved) override;
+
+private:
+    std::string root_;
+    EnvLookup env_;
+};
+
+}  // namespace zent::platform::linuxos

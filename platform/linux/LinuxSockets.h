@@ -1,0 +1,21 @@
+#pragma once
+#include "EventPump.h"
+#include "Sockets.h"
+
+namespace zent::platform::linuxos {
+
+// Lookups run on a worker while the UI thread yields.
+class LinuxSockets final : public Sockets {
+public:
+    explicit LinuxSockets(EventPump& pump) : pump_(pump) {}
+    int WSAStartup(std::uint16_t version) override;
+    int WSACleanup() override;
+    std::optional<std::string> gethostname() override;
+    std::optional<HostEnt> gethostbyname(const std::string& name) override;
+    std::optional<HostEnt> gethostbyaddr(const std::array<std::uint8_t, 4>& address) override;
+
+private:
+    EventPump& pump_;
+};
+
+}  // namespace zent::platform::linuxos

@@ -1,0 +1,11 @@
+#pragma once
+#include "EventPump.h"
+
+namespace zent::platform::linuxos {
+
+class QtEventPump final : public EventPump {
+public:
+    void yield() override;
+};
+
+}  // namespace zent::platform::linuxos

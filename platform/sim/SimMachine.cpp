@@ -1,0 +1,193 @@
+#include "SimMachine.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+
+namespace zent::platform::sim {
+
+bool SimSystem::GetVersionEx(OsVersionInfo& info) {
+    if (!versionOk) return false;
+    info.dwPlatformId = platformId;
+    info.dwMajorVersion = platformId == VER_PLATFORM_WIN32_NT ? 5 : 4;
+    return true;
+}
+
+std::optional<std::string> SimSystem::GetComputerName(std::size_t bufferSize) {
+    if (!computerName || computerName->size() + 1 > bufferSize) return std::nullopt;
+    return computerName;
+}
+
+LocalTime SimSystem::LocalNow() {
+    ++clockReads;
+    return clock ? clock() : now;
+}
+
+bool SimSystem::AcquireInstanceGuard(const std::string& key) {
+    if (guardsHeldElsewhere.count(key) != 0) return false;
+    guardsTaken.push_back(key);
+    return true;
+}
+
+std::optional<HostEnt> SimSockets::gethostbyname(const std::string& name) {
+    const auto it = hosts.find(name);
+    if (it == hosts.end()) return std::nullopt;
+    return it->second;
+}
+
+std::optional<HostEnt> SimSockets::gethostbyaddr(const std::array<std::uint8_t, 4>& address) {
+    const auto it = reverse.find(address);
+    if (it == reverse.end()) return std::nullopt;
+    return it->second;
+}
+
+int SimShell::MessageBox(const std::string& text, const std::string& title, std::uint32_t style) {
+    messageBoxes.push_back({text, title, style});
+    if (onMessageBox) onMessageBox(messageBoxes.back());
+    if ((style & 0x0Fu) != MB_YESNO) return IDOK;
+    if (answers.empty()) return defaultAnswer;
+    const int answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+bool SimShell::Shell_NotifyIcon(std::uint32_t message, const NotifyIconData& data) {
+    trayCalls.emplace_back(message, data);
+    switch (message) {
+    case NIM_ADD:
+        if (trayPresent) return false;
+        trayPresent = true;
+        trayShown = data;
+        return true;
+    case NIM_MODIFY:
+        if (!trayPresent) return false;
+        trayShown = data;
+        return true;
+    case NIM_DELETE:
+        if (!trayPresent) return false;
+        trayPresent = false;
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::optional<std::string> SimSettings::GetSetting(const std::string& app, const std::string& section,
+                                                   const std::string& key) {
+    const auto it = values.find(app + "/" + section + "/" + key);
+    if (it == values.end()) return std::nullopt;
+    return it->second;
+}
+
+void SimEventPump::yield() {
+    ++yields;
+    if (hook) hook();
+    if (processQtEvents && QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
+}
+
+SessionEnumPage SimNetApi::NetSessionEnum2(std::uint32_t, std::uint32_t& resumeHandle) {
+    sessionResumeHandlesSeen.push_back(resumeHandle);
+    if (!sessionPages.empty()) {
+        SessionEnumPage page = sessionPages.front();
+        sessionPages.pop_front();
+        ++resumeHandle;
+        return page;
+    }
+    SessionEnumPage page;
+    page.status = sessionStatus;
+    if (sessionStatus == NERR_Success || sessionStatus == ERROR_MORE_DATA) {
+        page.records = sessions;
+        page.entriesread = static_cast<std::uint32_t>(sessions.size());
+        page.totalentries = page.entriesread;
+    }
+    resumeHandle = 0;
+    return page;
+}
+
+SessionEnum50Result SimNetApi::NetSessionEnum50(const std::string& serverName, std::uint16_t bufferSize) {
+    level50Calls.emplace_back(serverName, bufferSize);
+    if (level50Results.empty()) return {};
+    SessionEnum50Result result = level50Results.front();
+    level50Results.pop_front();
+    return result;
+}
+
+FileEnumPage SimNetApi::NetFileEnum3(const std::string&, const std::string&, std::uint32_t,
+                                     std::uint32_t& resumeHandle) {
+    fileResumeHandlesSeen.push_back(resumeHandle);
+    if (!filePages.empty()) {
+        FileEnumPage page = filePages.front();
+        filePages.pop_front();
+        ++resumeHandle;
+        return page;
+    }
+    FileEnumPage page;
+    page.status = fileStatus;
+    if (fileStatus == NERR_Success) {
+        page.records = openFiles;
+        page.entriesread = static_cast<std::uint32_t>(openFiles.size());
+        page.totalentries = page.entriesread;
+    }
+    resumeHandle = 0;
+    return page;
+}
+
+std::uint32_t SimNetApi::NetSessionDel(const std::string& uncClientName, const std::string& userName) {
+    deleteCalls.push_back({uncClientName, userName});
+    if (deleteStatus) return deleteStatus(uncClientName, userName);
+    const std::string client = uncClientName.rfind("\\\\", 0) == 0 ? uncClientName.substr(2) : uncClientName;
+    const auto before = sessions.size();
+    std::erase_if(sessions, [&](const SessionInfo2& s) {
+        return s.sesi2_cname.value_or("") == client && s.sesi2_username.value_or("") == userName;
+    });
+    return sessions.size() != before ? NERR_Success : NERR_ClientNameNotFound;
+}
+
+std::uint32_t SimNetApi::NetMessageBufferSend(const std::string& serverName, const std::string& msgName,
+                                              const std::string& fromName, const std::string& text) {
+    messageCalls.push_back({serverName, msgName, fromName, text});
+    return messageStatus;
+}
+
+std::uint32_t SimIpHelper::GetIfTable(std::vector<MibIfRow>& out, bool sorted) {
+    ++tableCalls;
+    out.clear();
+    if (tableStatus != NERR_Success) return tableStatus;
+    out = table;
+    if (sorted)
+        std::stable_sort(out.begin(), out.end(), [](const MibIfRow& a, const MibIfRow& b) { return a.dwIndex < b.dwIndex; });
+    return NERR_Success;
+}
+
+std::uint32_t SimIpHelper::GetIfEntry(MibIfRow& row) {
+    entryCalls.push_back(row.dwIndex);
+    if (const auto it = entryStatus.find(row.dwIndex); it != entryStatus.end() && it->second != NERR_Success)
+        return it->second;
+    const auto known = std::find_if(table.begin(), table.end(), [&](const MibIfRow& r) { return r.dwIndex == row.dwIndex; });
+    if (known == table.end()) return ERROR_INVALID_PARAMETER;
+    row.description = known->description;
+    row.counterBits = known->counterBits;
+    auto& readings = counters[row.dwIndex];
+    if (readings.empty()) {
+        row.inOctets = known->inOctets;
+        row.outOctets = known->outOctets;
+        return NERR_Success;
+    }
+    row.inOctets = readings.front().first;
+    row.outOctets = readings.front().second;
+    if (readings.size() > 1) readings.pop_front();
+    return NERR_Success;
+}
+
+SimMachine::SimMachine() {
+    platform_.system = &system;
+    platform_.inet = &inet;
+    platform_.sockets = &sockets;
+    platform_.shell = &shell;
+    platform_.settings = &settings;
+    platform_.pump = &pump;
+    platform_.netApi = &netApi;
+    platform_.ipHelper = &ipHelper;
+    platform_.codepage = Codepage("UTF-8");
+}
+
+}  // namespace zent::platform::sim

@@ -1,0 +1,180 @@
+#pragma once
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "Platform.h"
+#include "Status.h"
+
+// A scriptable machine for tests and for running without real servers. Each
+// family keeps its script and a record of the calls made to it in public members.
+namespace zent::platform::sim {
+
+class SimSystem final : public System {
+public:
+    bool versionOk = true;
+    std::uint32_t platformId = VER_PLATFORM_WIN32_NT;
+    std::optional<std::string> computerName = std::string("SIMHOST");
+    std::optional<std::string> userName = std::string("simuser");
+    std::uint64_t tickCount64 = 0;
+    std::string tempPath = "/tmp/";
+    LocalTime now{2004, 6, 12, 9, 5, 7};
+    std::function<LocalTime()> clock;  // when set, read on every LocalNow
+    std::set<std::string> guardsHeldElsewhere;
+    std::vector<std::string> guardsTaken;
+    int clockReads = 0;
+
+    bool GetVersionEx(OsVersionInfo& info) override;
+    std::optional<std::string> GetComputerName(std::size_t bufferSize) override;
+    std::optional<std::string> GetUserName() override { return userName; }
+    std::uint32_t GetTickCount() override { return static_cast<std::uint32_t>(tickCount64); }
+    std::uint64_t GetTickCount64() override { return tickCount64; }
+    std::string GetTempPath() override { return tempPath; }
+    LocalTime LocalNow() override;
+    bool AcquireInstanceGuard(const std::string& key) override;
+};
+
+class SimInet final : public Inet {
+public:
+    std::uint32_t flags = INTERNET_CONNECTION_LAN;
+    bool online = true;
+    int calls = 0;
+    bool InternetGetConnectedState(std::uint32_t& outFlags, std::uint32_t) override {
+        ++calls;
+        outFlags = flags;
+        return online;
+    }
+};
+
+class SimSockets final : public Sockets {
+public:
+    std::optional<std::string> hostName = std::string("simhost");
+    std::map<std::string, HostEnt> hosts;
+    std::map<std::array<std::uint8_t, 4>, HostEnt> reverse;
+    int startups = 0;
+    int cleanups = 0;
+    int WSAStartup(std::uint16_t) override { ++startups; return 0; }
+    int WSACleanup() override { ++cleanups; return 0; }
+    std::optional<std::string> gethostname() override { return hostName; }
+    std::optional<HostEnt> gethostbyname(const std::string& name) override;
+    std::optional<HostEnt> gethostbyaddr(const std::array<std::uint8_t, 4>& address) override;
+};
+
+struct MessageBoxCall {
+    std::string text;
+    std::string title;
+    std::uint32_t style = 0;
+};
+
+class SimShell final : public Shell {
+public:
+    std::deque<int> answers;   // answers for the next boxes, in order
+    int defaultAnswer = IDYES; // when no answer is queued (OK boxes answer IDOK)
+    std::function<void(const MessageBoxCall&)> onMessageBox;  // runs while the box is "shown"
+    std::vector<MessageBoxCall> messageBoxes;
+    int beeps = 0;
+    std::vector<std::string> openedUrls;
+    bool trayAvailable = true;
+    bool trayPresent = false;
+    std::vector<std::pair<std::uint32_t, NotifyIconData>> trayCalls;
+    NotifyIconData trayShown;
+
+    int MessageBox(const std::string& text, const std::string& title, std::uint32_t style) override;
+    void Beep() override { ++beeps; }
+    bool OpenUrl(const std::string& url) override { openedUrls.push_back(url); return true; }
+    bool TrayAvailable() override { return trayAvailable; }
+    bool Shell_NotifyIcon(std::uint32_t message, const NotifyIconData& data) override;
+    void SetTrayCallback(std::function<void(std::uint32_t)> callback) override { trayCallback_ = std::move(callback); }
+    // Acts as the user on the tray icon.
+    void mouseOnTray(std::uint32_t mouseMessage) { if (trayCallback_) trayCallback_(mouseMessage); }
+
+private:
+    std::function<void(std::uint32_t)> trayCallback_;
+};
+
+class SimSettings final : public Settings {
+public:
+    std::map<std::string, std::string> values;  // "app/section/key"
+    std::optional<std::string> GetSetting(const std::string& app, const std::string& section,
+                                          const std::string& key) override;
+};
+
+class SimEventPump final : public EventPump {
+public:
+    int yields = 0;
+    std::function<void()> hook;     // test code run at each yield point
+    bool processQtEvents = false;   // also let real Qt timers run
+    void yield() override;
+};
+
+struct SessionDelCall {
+    std::string uncClientName;
+    std::string userName;
+};
+
+class SimNetApi final : public NetApi {
+public:
+    // Served first, one per call; when empty, the sessions below in one page.
+    std::deque<SessionEnumPage> sessionPages;
+    std::vector<SessionInfo2> sessions;
+    std::uint32_t sessionStatus = NERR_Success;
+    std::deque<SessionEnum50Result> level50Results;
+    std::deque<FileEnumPage> filePages;
+    std::vector<FileInfo3> openFiles;
+    std::uint32_t fileStatus = NERR_Success;
+    // Decides each deletion; by default a matching session is removed (0), else 2312.
+    std::function<std::uint32_t(const std::string&, const std::string&)> deleteStatus;
+    std::uint32_t messageStatus = NERR_Success;
+
+    std::vector<std::uint32_t> sessionResumeHandlesSeen;
+    std::vector<std::uint32_t> fileResumeHandlesSeen;
+    std::vector<std::pair<std::string, std::uint16_t>> level50Calls;
+    std::vector<SessionDelCall> deleteCalls;
+    std::vector<std::vector<std::string>> messageCalls;
+
+    SessionEnumPage NetSessionEnum2(std::uint32_t prefmaxlen, std::uint32_t& resumeHandle) override;
+    SessionEnum50Result NetSessionEnum50(const std::string& serverName, std::uint16_t bufferSize) override;
+    FileEnumPage NetFileEnum3(const std::string& basePath, const std::string& userName, std::uint32_t prefmaxlen,
+                              std::uint32_t& resumeHandle) override;
+    std::uint32_t NetSessionDel(const std::string& uncClientName, const std::string& userName) override;
+    std::uint32_t NetMessageBufferSend(const std::string& serverName, const std::string& msgName,
+                                       const std::string& fromName, const std::string& text) override;
+};
+
+class SimIpHelper final : public IpHelper {
+public:
+    std::vector<MibIfRow> table;
+    std::uint32_t tableStatus = NERR_Success;
+    // Counter readings per interface index, taken one per GetIfEntry; the last one repeats.
+    std::map<std::uint32_t, std::deque<std::pair<std::uint64_t, std::uint64_t>>> counters;
+    std::map<std::uint32_t, std::uint32_t> entryStatus;  // a failing status per index
+    std::vector<std::uint32_t> entryCalls;
+    int tableCalls = 0;
+
+    std::uint32_t GetIfTable(std::vector<MibIfRow>& out, bool sorted) override;
+    std::uint32_t GetIfEntry(MibIfRow& row) override;
+};
+
+class SimMachine final : public Backend {
+public:
+    SimMachine();
+    Platform& platform() override { return platform_; }
+
+    SimSystem system;
+    SimInet inet;
+    SimSockets sockets;
+    SimShell shell;
+    SimSettings settings;
+    SimEventPump pump;
+    SimNetApi netApi;
+    SimIpHelper ipHelper;
+
+private:
+    Platform platform_;
+};
+
+}  // namespace zent::platform::sim
