@@ -1,6 +1,59 @@
 #include <QApplication>
+#include <QDir>
+#include <QIcon>
+#include <QSessionManager>
+#include <QStandardPaths>
+#include <cstdlib>
+#include <memory>
+
+#include "AppDirectory.h"
+#include "CoreTexts.h"
+#include "Form2.h"
+#include "LinuxBackend.h"
+#include "MonitorCore.h"
+#include "SessionEndSignals.h"
+#include "SimMachine.h"
+
+namespace {
+
+std::unique_ptr<zent::platform::Backend> makeBackend() {
+    if (zent::platform::backendNameFromEnvironment() == "sim") return std::make_unique<zent::platform::sim::SimMachine>();
+    return zent::platform::linuxos::makeLinuxBackend();
+}
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QString::fromUtf8(zent::core::texts::AppTitle));
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zentmonitor.ico")));
+
+    auto backend = makeBackend();
+    zent::core::MonitorCore core(backend->platform());
+    zent::core::Form2 window(core);
+    core.setView(&window);
+
+    // The end of the desktop session: log it, save, and end without asking.
+    bool ended = false;
+    auto endSession = [&] {
+        if (ended) return;
+        ended = true;
+        core.sessionEnding();
+        QCoreApplication::exit(0);
+    };
+    SessionEndSignals endSignals;
+    QObject::connect(&endSignals, &SessionEndSignals::sessionEnding, &app, endSession);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [&](QSessionManager&) { endSession(); });
+
+    const std::string appDir = zent::core::chooseAppDir(
+        environment("ZENT_APPDIR"), QCoreApplication::applicationDirPath().toStdString(),
+        QDir::homePath().toStdString() + "/.local/share/Zent_Quonda2");
+    if (!core.Main(appDir, [&] { zent::core::installIcons(core.g.AppDir); })) return 0;
+    return QApplication::exec();
 }

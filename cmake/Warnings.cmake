@@ -7,7 +7,12 @@ endfunction()
 
 # A static library built from every source file of one folder.
 function(zent_folder_library target folder)
-  file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h)
+  if(folder STREQUAL ".")
+    set(dir ${CMAKE_CURRENT_SOURCE_DIR})
+  else()
+    set(dir ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
   add_library(${target} STATIC ${sources})
   zent_warnings(${target})
 endfunction()

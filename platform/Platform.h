@@ -10,6 +10,7 @@
 #include "Settings.h"
 #include "Shell.h"
 #include "Sockets.h"
+#include "Status.h"
 #include "System.h"
 
 // The machine the program runs on: one object per interface family. The backend

@@ -1,0 +1,215 @@
+#include "Form2.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLabel>
+#include <QListView>
+#include <QPainter>
+#include <QScreen>
+#include <QTreeWidget>
+
+#include "ColorRef.h"
+#include "MonitorCore.h"
+
+namespace zent::core {
+namespace {
+
+// The status strip: a dark band whose cells are white text inside rounded frames.
+class StatusStrip final : public QWidget {
+public:
+    using QWidget::QWidget;
+    std::array<QRect, 5> cells{};
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        QLinearGradient band(0, 0, 0, height());
+        band.setColorAt(0, QColor(0x50, 0x58, 0x68));
+        band.setColorAt(1, QColor(0x20, 0x24, 0x2C));
+        p.fillRect(rect(), band);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QColor(0x40, 0x40, 0x40));
+        for (const auto& cell : cells) p.drawRoundedRect(QRectF(cell).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    }
+};
+
+// Decoration behind the frame, the check box and the buttons.
+class Decoration final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        QLinearGradient shade(0, 0, 0, height());
+        shade.setColorAt(0, QColor(0xE4, 0xE8, 0xEE));
+        shade.setColorAt(1, QColor(0xB8, 0xC0, 0xCC));
+        p.fillRect(rect(), shade);
+    }
+};
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+Form2::Form2(MonitorCore& core, QWidget* parent) : QWidget(parent), core_(core) {
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(px(9615), px(6390 + 420));
+    setAutoFillBackground(true);
+    QPalette back = palette();
+    back.setColor(QPalette::Window, colorFromColorRef(static_cast<std::int32_t>(0x80000000u)));
+    setPalette(back);
+
+    auto* decoration = new Decoration(this);
+    decoration->setGeometry(px(60), px(4920), px(10815), px(975));
+
+    auto* frame = new QGroupBox(QString::fromUtf8(texts::FrameDetails), this);
+    frame->setGeometry(0, px(4800), px(9615), px(555));
+
+    lblJu = new QListView(this);
+    lblJu->setGeometry(0, 0, px(9600), px(2400));
+    lblJu->setModel(&core_.form2.lblJu);
+    lblJu->setUniformItemSizes(true);
+    lblJu->setSelectionMode(QAbstractItemView::SingleSelection);
+    lblJu->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lblJu->setTextElideMode(Qt::ElideNone);
+
+    ListView5 = new QTreeWidget(this);
+    ListView5->setGeometry(px(-15), px(2400), px(9630), px(2400));
+    ListView5->setRootIsDecorated(false);
+    ListView5->setHeaderLabels({QStringLiteral("アプリケーション"), QStringLiteral("ローカルポート"),
+                                QStringLiteral("リモートホスト"), QStringLiteral("リモートポート"),
+                                QStringLiteral("状態"), QStringLiteral("パス")});
+    for (int c = 0; c < 6; ++c) ListView5->header()->resizeSection(c, px(1440));
+
+    ResolveHostchk = new QCheckBox(QString::fromUtf8(texts::ResolveHostCheck), this);
+    ResolveHostchk->setGeometry(px(120), px(5040), px(1410), px(255));
+    ResolveHostchk->setChecked(true);
+
+    cmdVER = addButton(texts::ButtonTool, 60, &MonitorCore::cmdVER_Click);
+    Command6 = addButton(texts::ButtonSaveLog, 1260, &MonitorCore::Command6_Click);
+    Command7 = addButton(texts::ButtonLoadLog, 2460, &MonitorCore::Command7_Click);
+    Command1 = addButton(texts::ButtonClear, 3660, &MonitorCore::Command1_Click);
+    Command4 = addButton(texts::ButtonStart, 4860, &MonitorCore::Command4_Click);
+    Command5 = addButton(texts::ButtonStop, 6060, &MonitorCore::Command5_Click);
+    cmdOPTION = addButton(texts::ButtonOptions, 7260, &MonitorCore::cmdOPTION_Click);
+    Command2 = addButton(texts::ButtonExit, 8460, &MonitorCore::Command2_Click);
+    Command5->setEnabled(false);
+
+    graphArea_ = new QWidget(this);
+    graphArea_->setGeometry(0, px(5880), px(9675), px(555));
+    graphArea_->setAutoFillBackground(true);
+    QPalette black = graphArea_->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    graphArea_->setPalette(black);
+
+    auto* strip = new StatusStrip(this);
+    strip->setGeometry(px(-45), px(6390), px(9765), px(420));
+    // Cells by number; left to right they stand 0, 4, 1, 2, 3.
+    const std::array<std::pair<int, int>, 5> places{{{180, 2475}, {4845, 1035}, {6015, 1860}, {8055, 1470}, {2790, 1935}}};
+    for (std::size_t k = 0; k < 5; ++k) {
+        const QRect cell(px(places[k].first), 3, px(places[k].second), strip->height() - 6);
+        strip->cells[k] = cell;
+        auto* label = new QLabel(strip);
+        label->setTextFormat(Qt::PlainText);
+        label->setGeometry(cell.adjusted(4, 0, -2, 0));
+        QPalette white = label->palette();
+        white.setColor(QPalette::WindowText, Qt::white);
+        label->setPalette(white);
+        Label1[k] = label;
+    }
+}
+
+QPushButton* Form2::addButton(const char* caption, int leftTwips, void (MonitorCore::*action)()) {
+    auto* button = new QPushButton(QString::fromUtf8(caption), this);
+    button->setGeometry(px(leftTwips), px(5400), px(1095), px(375));
+    connect(button, &QPushButton::clicked, this, [this, action] {
+        (core_.*action)();
+        refresh();
+    });
+    return button;
+}
+
+void Form2::showWindow() {
+    if (!centred_) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
+        centred_ = true;
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void Form2::hideWindow() { hide(); }
+
+void Form2::setCaption(const std::string& caption) { setWindowTitle(qs(caption)); }
+
+bool Form2::loadWindowIcon(const std::string& path) {
+    const QIcon icon(qs(path));
+    if (icon.isNull() || icon.availableSizes().isEmpty()) return false;
+    setWindowIcon(icon);
+    return true;
+}
+
+void Form2::refresh() {
+    const auto& cells = core_.form2;
+    Command4->setEnabled(cells.buttons.Command4);
+    Command5->setEnabled(cells.buttons.Command5);
+    cmdOPTION->setEnabled(cells.buttons.cmdOPTION);
+    Command6->setEnabled(cells.buttons.Command6);
+    Command7->setEnabled(cells.buttons.Command7);
+    for (std::size_t k = 0; k < Label1.size(); ++k) {
+        const QString text = qs(cells.Label1[k]);
+        if (Label1[k]->text() != text) Label1[k]->setText(text);
+    }
+    QPalette colours = lblJu->palette();
+    const QColor backColor = colorFromColorRef(cells.lblJuBackColor);
+    const QColor foreColor = colorFromColorRef(cells.lblJuForeColor);
+    if (colours.color(QPalette::Base) != backColor || colours.color(QPalette::Text) != foreColor) {
+        colours.setColor(QPalette::Base, backColor);
+        colours.setColor(QPalette::Text, foreColor);
+        lblJu->setPalette(colours);
+    }
+}
+
+void Form2::focusStopButton() { Command5->setFocus(); }
+
+void Form2::selectLastLogLine() {
+    const int rows = core_.form2.lblJu.rowCount();
+    if (rows == 0) return;
+    const QModelIndex last = core_.form2.lblJu.index(rows - 1);
+    lblJu->setCurrentIndex(last);
+    lblJu->scrollTo(last);
+}
+
+std::optional<std::string> Form2::askSaveFileName(const std::string& folder, const std::string& proposed) {
+    saveFilter_ = QStringLiteral("(*.txt)");
+    const QString start = proposed.empty() ? qs(folder) : qs(proposed);
+    const QString chosen =
+        QFileDialog::getSaveFileName(this, QString(), start, saveFilter_, nullptr, QFileDialog::DontConfirmOverwrite);
+    if (chosen.isEmpty()) return std::nullopt;
+    return chosen.toStdString();
+}
+
+std::optional<std::string> Form2::askOpenFileName(const std::string& folder, const std::string& proposed) {
+    const QString start = proposed.empty() ? qs(folder) : qs(proposed);
+    const QString chosen = QFileDialog::getOpenFileName(this, QString(), start, saveFilter_);
+    if (chosen.isEmpty()) return std::nullopt;
+    return chosen.toStdString();
+}
+
+void Form2::endProcess() { QCoreApplication::exit(0); }
+
+void Form2::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    core_.Form_Unload();
+}
+
+}  // namespace zent::core

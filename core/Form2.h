@@ -1,0 +1,67 @@
+#pragma once
+#include <QPushButton>
+#include <QWidget>
+#include <array>
+
+#include "MainWindowView.h"
+
+class QCheckBox;
+class QLabel;
+class QListView;
+class QTreeWidget;
+
+namespace zent::core {
+
+class MonitorCore;
+
+// The main window: the log view, the connection list, the buttons, the traffic
+// graph and the status strip, at their places in twips (15 to a pixel).
+class Form2 final : public QWidget, public MainWindowView {
+    Q_OBJECT
+public:
+    explicit Form2(MonitorCore& core, QWidget* parent = nullptr);
+
+    void showWindow() override;
+    void hideWindow() override;
+    bool isWindowVisible() const override { return isVisible(); }
+    void setCaption(const std::string& caption) override;
+    bool loadWindowIcon(const std::string& path) override;
+    void refresh() override;
+    void focusStopButton() override;
+    void selectLastLogLine() override;
+    std::optional<std::string> askSaveFileName(const std::string& folder, const std::string& proposed) override;
+    std::optional<std::string> askOpenFileName(const std::string& folder, const std::string& proposed) override;
+    void endProcess() override;
+
+    // Where the traffic graph goes.
+    QWidget* graphArea() const { return graphArea_; }
+
+    QListView* lblJu = nullptr;
+    QTreeWidget* ListView5 = nullptr;
+    QCheckBox* ResolveHostchk = nullptr;
+    QPushButton* cmdVER = nullptr;
+    QPushButton* Command6 = nullptr;
+    QPushButton* Command7 = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command4 = nullptr;
+    QPushButton* Command5 = nullptr;
+    QPushButton* cmdOPTION = nullptr;
+    QPushButton* Command2 = nullptr;
+    std::array<QLabel*, 5> Label1{};
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QPushButton* addButton(const char* caption, int leftTwips, void (MonitorCore::*action)());
+
+    MonitorCore& core_;
+    QWidget* graphArea_ = nullptr;
+    bool centred_ = false;
+    QString saveFilter_;  // the Open dialog shows the filter the last Save dialog set
+};
+
+// Twips to pixels at 15 twips per pixel.
+constexpr int px(int twips) { return twips / 15; }
+
+}  // namespace zent::core

@@ -1,0 +1,62 @@
+#include "FileIo.h"
+#include "LogFiles.h"
+#include "LogStamp.h"
+#include "MonitorCore.h"
+
+namespace zent::core {
+
+void MonitorCore::Command1_Click() {
+    if (platform.shell->MessageBox(texts::ConfirmClear, texts::AppTitle,
+                                   platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES)
+        return;
+    form2.lblJu.replaceAll({texts::Banner});
+}
+
+void MonitorCore::Command6_Click() {
+    const std::string folder = g.AppDir + texts::LogFolder;
+    platform::ensureFolder(folder);
+    const auto proposed =
+        findFreeDatedName(g.AppDir, datedStem(platform.system->LocalNow()), *platform.pump);
+    codFileName_ = proposed.value_or("");
+    // SaveLogAs: the dialog, then the write.
+    std::optional<std::string> chosen;
+    if (view_) chosen = view_->askSaveFileName(folder, codFileName_);
+    codFileName_.clear();
+    if (!chosen || chosen->empty()) return;
+    std::string path = *chosen;
+    if (path.size() < 4 || path.compare(path.size() - 4, 4, ".txt") != 0) path += ".txt";
+    // The user chose this file, so it may replace one; the view stays as it is either way.
+    platform::writeFile(path, logFileText(form2.lblJu.lines(), platform.codepage));
+}
+
+void MonitorCore::Command7_Click() {
+    const std::string folder = g.AppDir + texts::LogFolder;
+    platform::ensureFolder(folder);
+    std::optional<std::string> chosen;
+    if (view_) chosen = view_->askOpenFileName(folder, codFileName_);
+    if (!chosen || chosen->empty()) return;
+    codFileName_ = *chosen;
+    auto lines = readLogFile(*chosen, platform.codepage);
+    if (!lines) return;
+    form2.lblJu.replaceAll(std::move(*lines));
+}
+
+void MonitorCore::saveLogToDatedFile() {
+    const std::string stem = datedStem(platform.system->LocalNow());
+    if (const auto written = saveToNewDatedFile(g.AppDir, stem, form2.lblJu.lines(), platform.codepage,
+                                                *platform.pump))
+        codFileName_ = *written;
+}
+
+void MonitorCore::AutoSaveLog() {
+    if (g.settings.LogFlag == 0) return;
+    saveLogToDatedFile();
+}
+
+void MonitorCore::sessionEnding() {
+    if (g.settings.LogFlag == 0) return;
+    addStampedLine(texts::SessionEnded);
+    saveLogToDatedFile();
+}
+
+}  // namespace zent::core

@@ -1,0 +1,32 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Codepage.h"
+#include "EventPump.h"
+
+// Log files: dated names in LogData, the text format, reading a file back.
+namespace zent::core {
+
+// AppDir + "LogData/" + stem + "-" + N + ".txt".
+std::string datedLogPath(const std::string& appDir, const std::string& stem, unsigned n);
+
+// The first N from 1 whose dated name does not exist, yielding before each test.
+// Stops with nothing after a bound so a folder that cannot be tested never spins.
+std::optional<std::string> findFreeDatedName(const std::string& appDir, const std::string& stem,
+                                             platform::EventPump& pump);
+
+// Each line as one text line ended by CR LF, in the code page.
+std::string logFileText(const std::vector<std::string>& lines, const platform::Codepage& codepage);
+// The lines of a log file; CR LF and LF line ends; nothing when it cannot be read.
+std::optional<std::vector<std::string>> readLogFile(const std::string& path, const platform::Codepage& codepage);
+
+// Writes the view to a new dated file in LogData, never replacing an existing
+// file (a name taken meanwhile moves on to the next N). Returns the path written.
+std::optional<std::string> saveToNewDatedFile(const std::string& appDir, const std::string& stem,
+                                              const std::vector<std::string>& lines,
+                                              const platform::Codepage& codepage, platform::EventPump& pump);
+
+}  // namespace zent::core

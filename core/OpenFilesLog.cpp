@@ -1,0 +1,7 @@
+#include "MonitorCore.h"
+
+namespace zent::core {
+
+void MonitorCore::LogOpenFiles() {}
+
+}  // namespace zent::core

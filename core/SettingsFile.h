@@ -1,0 +1,17 @@
+#pragma once
+#include "Globals.h"
+#include "Platform.h"
+
+// setting.ini: section "main" with the nine settings.
+namespace zent::core {
+
+// Creates setting.ini with the defaults when missing, then reads section "main"
+// into the settings; shows "読み込みエラー" when the section gives nothing.
+void ReadSettings(Globals& globals, platform::Platform& platform);
+// Rewrites section "main" with the nine settings; shows "INIファイル書き込みエラー" on failure.
+void WriteSettings(const Globals& globals, platform::Platform& platform);
+
+// The section text WriteSettings writes: nine "key=value" lines, each ended by NUL.
+std::string settingsSectionText(const SettingsGlobals& settings);
+
+}  // namespace zent::core

@@ -1,0 +1,77 @@
+#include "FileIo.h"
+#include "MachineListFile.h"
+#include "MonitorCore.h"
+#include "NumberText.h"
+#include "SettingsFile.h"
+
+namespace zent::core {
+
+bool MonitorCore::Main(const std::string& appDir, const std::function<void()>& afterGuard) {
+    if (!platform.system->AcquireInstanceGuard(appDir)) {
+        platform.shell->MessageBox(texts::AlreadyRunning, texts::AppTitle, platform::MB_OK);
+        return false;
+    }
+    g.AppDir = appDir;
+    if (!g.AppDir.empty() && g.AppDir.back() != '/') g.AppDir += '/';
+    if (afterGuard) afterGuard();
+
+    ReadSettings(g, platform);
+
+    const std::string allowPath = g.AppDir + texts::AllowListFile;
+    const std::string denyPath = g.AppDir + texts::DenyListFile;
+    createListFileIfMissing(allowPath, platform.codepage);
+    readListFile(allowPath, g.AllowList, platform.codepage);
+    createListFileIfMissing(denyPath, platform.codepage);
+    readListFile(denyPath, g.DenyList, platform.codepage);
+
+    Form_Load();
+    if (view_) view_->setCaption(texts::Banner);
+    addLine(texts::Banner);
+    DetectPlatform();
+
+    if (const auto name = platform.system->GetComputerName(16)) form2.txtServerName = *name;
+
+    g.IconWanted = texts::IconOff;
+    g.IconShown = texts::IconOff;
+
+    // "open": shown when it is 1 as a number, and when it is no number at all.
+    // Without a tray the window is the only way in, so it is always shown then.
+    const auto open = wholeTextNumber(g.settings.OpenFlag);
+    if (!open || *open == 1 || !platform.shell->TrayAvailable()) {
+        if (view_) view_->showWindow();
+    }
+
+    if (g.settings.StartFlag == 1) {
+        StartMonitoring();
+        form2.Timer3.setInterval(200);
+    }
+    refreshView();
+    return true;
+}
+
+void MonitorCore::Form_Load() {
+    form2.ListView1.clear();
+    form2.ListView2.clear();
+    ShowLocalIP();
+
+    LoadInterfaceTable();
+    AddTrayIcon();
+    ReadSettings(g, platform);
+    form2.Label1[3] = std::string(texts::LogIntervalPrefix) + g.settings.LogInterval + " " + texts::SecondsUnit;
+    applyLogColors();
+    form2.LastOnline = IsOnline();
+    refreshView();
+}
+
+void MonitorCore::DetectPlatform() {
+    platform::OsVersionInfo info;
+    if (platform.system->GetVersionEx(info) && info.dwPlatformId == platform::VER_PLATFORM_WIN32_NT)
+        g.OSFamily = "NT";
+}
+
+bool MonitorCore::IsOnline() {
+    std::uint32_t flags = 0;
+    return platform.inet->InternetGetConnectedState(flags, 0);
+}
+
+}  // namespace zent::core
