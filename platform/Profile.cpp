@@ -128,7 +128,8 @@ bool WritePrivateProfileSection(const std::string& section, const std::string& t
 
     const std::string narrowName = codepage.toNarrow(section);
     if (const auto range = findSection(lines, narrowName)) {
-        ensureLastLineEnded(lines);
+        // A header on the last line may lack its line end; the body lines we insert bring their own.
+        if (range->bodyBegin == lines.size()) ensureLastLineEnded(lines);
         lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(range->bodyBegin),
                     lines.begin() + static_cast<std::ptrdiff_t>(range->bodyEnd));
         lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(range->bodyBegin), body.begin(), body.end());
@@ -148,8 +149,10 @@ bool WritePrivateProfileString(const std::string& section, const std::string& ke
 
     const std::string narrowKey = codepage.toNarrow(key);
     const RawLine entry{narrowKey + "=" + codepage.toNarrow(value) + "\r\n"};
-    ensureLastLineEnded(lines);
-    if (const auto range = findSection(lines, codepage.toNarrow(section))) {
+    const auto found = findSection(lines, codepage.toNarrow(section));
+    // Only a line that gets a line after it needs its own line end.
+    if (!found || found->bodyEnd == lines.size()) ensureLastLineEnded(lines);
+    if (const auto range = found) {
         std::size_t insertAt = range->bodyBegin;
         for (std::size_t i = range->bodyBegin; i < range->bodyEnd; ++i) {
             const std::string text = lines[i].content();

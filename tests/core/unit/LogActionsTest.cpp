@@ -1,0 +1,109 @@
+#include <gmock/gmock.h>
+
+#include "../CoreFixture.h"
+
+namespace zent::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+class LogActionsTest : public CoreTest {
+protected:
+    void SetUp() override {
+        core->addLine("Zent_Quonda2 v1.00");
+        core->addStampedLine("  one");
+    }
+};
+
+TEST_F(LogActionsTest, ClearAsksAndLeavesOnlyTheBanner) {
+    machine.shell.answers = {platform::IDNO, platform::IDYES};
+    core->Command1_Click();
+    EXPECT_EQ(logLines().size(), 2u);
+    core->Command1_Click();
+    EXPECT_THAT(logLines(), ElementsAre("Zent_Quonda2 v1.00"));
+    ASSERT_EQ(machine.shell.messageBoxes.size(), 2u);
+    EXPECT_EQ(machine.shell.messageBoxes[0].text, "ﾛｸﾞをｸﾘｱにしますか");
+    EXPECT_EQ(machine.shell.messageBoxes[0].style, 36u);
+}
+
+TEST_F(LogActionsTest, SaveProposesTheDatedNameAndAppliesTheTxtRule) {
+    struct Case {
+        std::string chosen;
+        std::string written;
+    };
+    const std::vector<Case> cases{{"log", "log.txt"}, {"log.txt", "log.txt"}, {"LOG.TXT", "LOG.TXT.txt"}};
+    for (const auto& c : cases) {
+        view.saveAnswers.push_back(appFile(c.chosen));
+        core->Command6_Click();
+        EXPECT_EQ(readFileBytes(appFile(c.written)), "Zent_Quonda2 v1.00\r\n[2004/06/12 09:05:07]  one\r\n")
+            << c.chosen;
+        EXPECT_EQ(core->dialogFileName(), "");
+    }
+    EXPECT_EQ(view.saveDialogs[0].first, appFile("LogData"));
+    EXPECT_EQ(view.saveDialogs[0].second, appFile("LogData/20040612-1.txt"));
+    EXPECT_EQ(logLines().size(), 2u);
+
+    // An existing file chosen in the dialog is replaced without a question.
+    writeFileBytes(appFile("old.txt"), "old");
+    view.saveAnswers.push_back(appFile("old.txt"));
+    core->Command6_Click();
+    EXPECT_EQ(readFileBytes(appFile("old.txt")), "Zent_Quonda2 v1.00\r\n[2004/06/12 09:05:07]  one\r\n");
+    EXPECT_TRUE(machine.shell.messageBoxes.empty());
+}
+
+TEST_F(LogActionsTest, CancelledSaveWritesNothingAndEmptiesTheDialogName) {
+    view.saveAnswers.push_back(std::nullopt);
+    core->Command6_Click();
+    EXPECT_EQ(core->dialogFileName(), "");
+    EXPECT_FALSE(platform::fileExists(appFile("LogData/20040612-1.txt")));
+    EXPECT_TRUE(platform::folderExists(appFile("LogData")));
+}
+
+TEST_F(LogActionsTest, LoadReplacesTheViewWithTheFileLinesAsTheyAre) {
+    writeFileBytes(appFile("saved.txt"), "a, \"quoted\" ,b\r\n  spaced\r\n");
+    view.openAnswers.push_back(appFile("saved.txt"));
+    core->Command7_Click();
+    EXPECT_THAT(logLines(), ElementsAre("a, \"quoted\" ,b", "  spaced"));
+    EXPECT_EQ(core->dialogFileName(), appFile("saved.txt"));
+
+    // Cancelled, or a file that cannot be opened: the view stays.
+    view.openAnswers.push_back(std::nullopt);
+    view.openAnswers.push_back(appFile("missing.txt"));
+    core->Command7_Click();
+    core->Command7_Click();
+    EXPECT_THAT(logLines(), ElementsAre("a, \"quoted\" ,b", "  spaced"));
+    // The Open dialog starts with the file last loaded.
+    EXPECT_EQ(view.openDialogs[1].second, appFile("saved.txt"));
+
+    // An empty file gives an empty view, and saving that gives an empty file.
+    writeFileBytes(appFile("empty.txt"), "");
+    view.openAnswers.push_back(appFile("empty.txt"));
+    core->Command7_Click();
+    EXPECT_TRUE(logLines().empty());
+    view.saveAnswers.push_back(appFile("again.txt"));
+    core->Command6_Click();
+    EXPECT_EQ(readFileBytes(appFile("again.txt")), "");
+}
+
+TEST_F(LogActionsTest, SessionEndLogsAndSavesOnlyWithLogFlag) {
+    core->g.settings.LogFlag = 0;
+    core->sessionEnding();
+    EXPECT_EQ(logLines().size(), 2u);
+    EXPECT_FALSE(platform::folderExists(appFile("LogData")));
+
+    core->g.settings.LogFlag = 2;  // any value but 0 counts as on
+    core->sessionEnding();
+    EXPECT_EQ(logLines().back(), "[2004/06/12 09:05:07]  Windowsが終了されました。");
+    EXPECT_EQ(readFileBytes(appFile("LogData/20040612-1.txt")),
+              "Zent_Quonda2 v1.00\r\n[2004/06/12 09:05:07]  one\r\n[2004/06/12 09:05:07]  Windowsが終了されました。\r\n");
+    EXPECT_EQ(core->dialogFileName(), appFile("LogData/20040612-1.txt"));
+}
+
+TEST_F(LogActionsTest, EachStampReadsTheClockOnce) {
+    const int before = machine.system.clockReads;
+    core->addStampedLine("  x");
+    EXPECT_EQ(machine.system.clockReads, before + 1);
+}
+
+}  // namespace
+}  // namespace zent::test

@@ -1,0 +1,97 @@
+#include "../CoreFixture.h"
+#include "MachineListFile.h"
+
+namespace zent::test {
+namespace {
+
+using core::MachineList;
+
+class MachineListFileTest : public CoreTest {
+protected:
+    platform::Codepage utf8{"UTF-8"};
+};
+
+TEST_F(MachineListFileTest, MissingFileIsCreatedWithTheSingleItemNG) {
+    const std::string path = appFile("pcset.ini");
+    core::createListFileIfMissing(path, utf8);
+    EXPECT_EQ(readFileBytes(path), "\"NG\"\r\n");
+    MachineList list;
+    ASSERT_TRUE(core::readListFile(path, list, utf8));
+    EXPECT_EQ(list[0], "NG");
+    for (std::size_t i = 1; i < list.size(); ++i) EXPECT_EQ(list[i], "");
+
+    // An existing file is left alone.
+    writeFileBytes(path, "\"OK\"\r\n\"PC1\"\r\n");
+    core::createListFileIfMissing(path, utf8);
+    EXPECT_EQ(readFileBytes(path), "\"OK\"\r\n\"PC1\"\r\n");
+}
+
+TEST_F(MachineListFileTest, WriterGivesExactly21QuotedLinesAndReadsBack) {
+    MachineList list;
+    list[0] = "OK";
+    list[1] = "PC1";
+    list[2] = "192.168.0.5";
+    list[20] = "最後";
+    const std::string path = appFile("pcset2.ini");
+    ASSERT_TRUE(core::writeListFile(path, list, utf8));
+    std::string expected = "\"OK\"\r\n\"PC1\"\r\n\"192.168.0.5\"\r\n";
+    for (int i = 3; i < 20; ++i) expected += "\"\"\r\n";
+    expected += "\"最後\"\r\n";
+    EXPECT_EQ(readFileBytes(path), expected);
+    MachineList back;
+    ASSERT_TRUE(core::readListFile(path, back, utf8));
+    EXPECT_EQ(back, list);
+}
+
+TEST_F(MachineListFileTest, ReaderKeepsElementsTheFileDoesNotReachAndIgnoresSurplus) {
+    const std::string path = appFile("pcset.ini");
+    MachineList list;
+    list.fill("old");
+    writeFileBytes(path, "\"OK\"\r\n\"A\"\r\n");
+    ASSERT_TRUE(core::readListFile(path, list, utf8));
+    EXPECT_EQ(list[0], "OK");
+    EXPECT_EQ(list[1], "A");
+    EXPECT_EQ(list[2], "old");
+
+    std::string many;
+    for (int i = 0; i < 30; ++i) many += "\"item" + std::to_string(i) + "\"\r\n";
+    writeFileBytes(path, many);
+    ASSERT_TRUE(core::readListFile(path, list, utf8));
+    EXPECT_EQ(list[20], "item20");
+
+    EXPECT_FALSE(core::readListFile(appFile("absent.ini"), list, utf8));
+    EXPECT_EQ(list[20], "item20");
+}
+
+TEST(ListItemParserTest, QuotedUnquotedAndSeparators) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> items;
+    };
+    const std::vector<Case> cases{
+        {"\"OK\"\r\n\"PC 1\"\r\n", {"OK", "PC 1"}},
+        {"\"a,b\"\r\n", {"a,b"}},
+        {"  NG  \r\n pc2 , pc3\n", {"NG", "pc2", "pc3"}},
+        {"\"\"\r\n\"\"\r\n", {"", ""}},
+        {"\"unterminated", {"unterminated"}},
+        {"\"x\" trailing\r\n\"y\"", {"x", "y"}},
+        {"", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(core::parseListItems(c.text), c.items) << c.text;
+}
+
+TEST_F(MachineListFileTest, BinaryOrCp932FilesNeverBreakTheReader) {
+    const std::string path = appFile("pcset.ini");
+    writeFileBytes(path, std::string("\"\x82\xa0\"\r\n\x00\xff,\"", 10));
+    MachineList list;
+    EXPECT_TRUE(core::readListFile(path, list, utf8));
+    EXPECT_FALSE(list[0].empty());
+
+    platform::Codepage cp932("CP932");
+    writeFileBytes(path, "\"\x82\xa0\"\r\n");  // あ in Shift-JIS
+    EXPECT_TRUE(core::readListFile(path, list, cp932));
+    EXPECT_EQ(list[0], "あ");
+}
+
+}  // namespace
+}  // namespace zent::test
