@@ -18,6 +18,8 @@ inline constexpr const char* MonitoringStarted = " 監視を開始しました�
 inline constexpr const char* UptimePrefix = "Windows起動の経過時間 ";
 inline constexpr const char* MonitoringStopped = " 監視を停止しました。";
 inline constexpr const char* SessionEnded = "  Windowsが終了されました。";
+inline constexpr const char* LogAutoSaved = "  ログを自動保存しました。";
+inline constexpr const char* LogAutoSaveFailed = "  ログを自動保存できませんでした。";
 
 // Tray tips.
 inline constexpr const char* TipRunning = "Zent_Quonda  －監視中－";
@@ -54,6 +56,13 @@ inline constexpr const char* FrameDetails = "詳細設定";
 inline constexpr const char* ResolveHostCheck = "ホストIP表示";
 inline constexpr const char* ColumnComputer = "コンピュータ";
 inline constexpr const char* ColumnUser = "ユーザ";
+
+// Tray menu.
+inline constexpr const char* MenuOpen = "Zent_Quondaを開く(&O)";
+inline constexpr const char* MenuTool = "TOOL@ZENTを開く(&T)";
+inline constexpr const char* MenuExit = "Zent_Quondaを終了する(&X)";
+inline constexpr const char* MenuWeb = "Zent Webｻｲﾄ(&W)";
+inline constexpr const char* MenuVersion = "ﾊﾞｰｼﾞｮﾝ情報(&A)";
 
 // Log files.
 inline constexpr const char* LogFolder = "LogData";

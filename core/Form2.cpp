@@ -16,6 +16,7 @@
 
 #include "ColorRef.h"
 #include "MonitorCore.h"
+#include "frmMENU.h"
 
 namespace zent::core {
 namespace {
@@ -126,6 +127,8 @@ Form2::Form2(MonitorCore& core, QWidget* parent) : QWidget(parent), core_(core) 
     }
 }
 
+Form2::~Form2() = default;
+
 QPushButton* Form2::addButton(const char* caption, int leftTwips, void (MonitorCore::*action)()) {
     auto* button = new QPushButton(QString::fromUtf8(caption), this);
     button->setGeometry(px(leftTwips), px(5400), px(1095), px(375));
@@ -203,6 +206,11 @@ std::optional<std::string> Form2::askOpenFileName(const std::string& folder, con
     const QString chosen = QFileDialog::getOpenFileName(this, QString(), start, saveFilter_);
     if (chosen.isEmpty()) return std::nullopt;
     return chosen.toStdString();
+}
+
+void Form2::popupTrayMenu() {
+    if (!menuHost_) menuHost_ = std::make_unique<frmMENU>(core_, *this);
+    menuHost_->popUp();
 }
 
 void Form2::endProcess() { QCoreApplication::exit(0); }

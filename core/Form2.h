@@ -2,6 +2,7 @@
 #include <QPushButton>
 #include <QWidget>
 #include <array>
+#include <memory>
 
 #include "MainWindowView.h"
 
@@ -13,6 +14,7 @@ class QTreeWidget;
 namespace zent::core {
 
 class MonitorCore;
+class frmMENU;
 
 // The main window: the log view, the connection list, the buttons, the traffic
 // graph and the status strip, at their places in twips (15 to a pixel).
@@ -20,6 +22,7 @@ class Form2 final : public QWidget, public MainWindowView {
     Q_OBJECT
 public:
     explicit Form2(MonitorCore& core, QWidget* parent = nullptr);
+    ~Form2() override;
 
     void showWindow() override;
     void hideWindow() override;
@@ -31,6 +34,7 @@ public:
     void selectLastLogLine() override;
     std::optional<std::string> askSaveFileName(const std::string& folder, const std::string& proposed) override;
     std::optional<std::string> askOpenFileName(const std::string& folder, const std::string& proposed) override;
+    void popupTrayMenu() override;
     void endProcess() override;
 
     // Where the traffic graph goes.
@@ -56,6 +60,7 @@ private:
     QPushButton* addButton(const char* caption, int leftTwips, void (MonitorCore::*action)());
 
     MonitorCore& core_;
+    std::unique_ptr<frmMENU> menuHost_;
     QWidget* graphArea_ = nullptr;
     bool centred_ = false;
     QString saveFilter_;  // the Open dialog shows the filter the last Save dialog set

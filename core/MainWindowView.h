@@ -23,6 +23,8 @@ public:
     // File dialogs; nothing when cancelled.
     virtual std::optional<std::string> askSaveFileName(const std::string& folder, const std::string& proposed) = 0;
     virtual std::optional<std::string> askOpenFileName(const std::string& folder, const std::string& proposed) = 0;
+    // Pops up the tray menu at the pointer.
+    virtual void popupTrayMenu() = 0;
     // Ends the process at once, with no window's close handling.
     virtual void endProcess() = 0;
 };

@@ -16,6 +16,12 @@ namespace zent::core {
 // its files, the tray record. It owns the main window's data and talks to the
 // window on screen only through MainWindowView. Its operations live in one file
 // per job (Startup, MonitorControl, LogActions, ExitSequence, Tray, ...).
+// What one share-session pass counts as it goes.
+struct SessionPassState {
+    std::uint32_t count = 0;
+    bool queuedCut = false;
+};
+
 class MonitorCore {
 public:
     explicit MonitorCore(platform::Platform& platform);
@@ -74,6 +80,9 @@ public:
     void RefreshSessions(const std::string& serverName);
     void LogOpenFiles();
     void Timer2_Timer();
+    std::uint32_t DeleteSession(const std::string& clientName, const std::string& userName);
+    // Mouse actions on the tray icon.
+    void trayMouse(std::uint32_t mouseMessage);
     void Timer3_Timer();
 
     // Hooks for windows of other subsystems; empty means "not there".
@@ -81,6 +90,9 @@ public:
     std::function<void()> showOptionsDialog;
     std::function<void()> showToolWindow;
     std::function<void()> writeHostCache;
+    std::function<void()> closeOptionsDialog;
+    std::function<void()> showAboutBox;
+    std::function<void()> openMakerSite;
 
     platform::Platform& platform;
     Globals g;
@@ -94,6 +106,9 @@ public:
     std::function<bool(float)> graphSetValue;  // the traffic graph's setValue
 
 private:
+    void handleSession(const std::string& machine, const std::string& user, const std::string& clientType,
+                       SessionPassState& pass);
+    std::string trafficFigures(const char* sentLabel, const char* receivedLabel) const;
     void applyLogColors();
     void refreshView();
     void saveLogToDatedFile();
@@ -101,6 +116,7 @@ private:
     MainWindowView* view_ = nullptr;
     bool exiting_ = false;
     bool inTick_ = false;
+    bool inCut_ = false;
     std::optional<std::size_t> sampledPosition_;  // the table row the counters were last read from
     std::string codFileName_;
 };

@@ -1,7 +1,35 @@
+#include "LogFiles.h"
+#include "LogStamp.h"
 #include "MonitorCore.h"
+#include "OpenFiles.h"
 
 namespace zent::core {
+namespace {
 
-void MonitorCore::LogOpenFiles() {}
+constexpr std::size_t kLogLineCap = 50000;
+
+}  // namespace
+
+void MonitorCore::LogOpenFiles() {
+    std::vector<OpenFileEntry> entries;
+    if (EnumOpenFiles(*platform.netApi, "", "", entries) != platform::NERR_Success) return;
+    for (const auto& entry : entries)
+        addStampedLine("  使用中のﾌｧｲﾙ : " + plainLogText(entry.PathName) + " USER : " + plainLogText(entry.UserName));
+
+    if (form2.lblJu.size() > kLogLineCap) {
+        // What the cap discards is always saved first; a view that could not be
+        // saved is kept and says so.
+        const std::string stem = datedStem(platform.system->LocalNow());
+        if (const auto written =
+                saveToNewDatedFile(g.AppDir, stem, form2.lblJu.lines(), platform.codepage, *platform.pump)) {
+            codFileName_ = *written;
+            form2.lblJu.replaceAll({texts::Banner});
+            addStampedLine(texts::LogAutoSaved);
+        } else {
+            addStampedLine(texts::LogAutoSaveFailed);
+        }
+    }
+    if (view_) view_->selectLastLogLine();
+}
 
 }  // namespace zent::core

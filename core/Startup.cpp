@@ -55,6 +55,7 @@ void MonitorCore::Form_Load() {
     ShowLocalIP();
 
     LoadInterfaceTable();
+    platform.shell->SetTrayCallback([this](std::uint32_t mouseMessage) { trayMouse(mouseMessage); });
     AddTrayIcon();
     ReadSettings(g, platform);
     form2.Label1[3] = std::string(texts::LogIntervalPrefix) + g.settings.LogInterval + " " + texts::SecondsUnit;

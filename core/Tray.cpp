@@ -54,3 +54,24 @@ void MonitorCore::reloadIcon() {
 }
 
 }  // namespace zent::core
+
+namespace zent::core {
+
+void MonitorCore::trayMouse(std::uint32_t mouseMessage) {
+    switch (mouseMessage) {
+    case platform::WM_LBUTTONDOWN:
+        if (closeOptionsDialog) closeOptionsDialog();
+        break;
+    case platform::WM_LBUTTONDBLCLK:
+        if (view_) view_->showWindow();
+        break;
+    case platform::WM_RBUTTONDOWN:
+        // The menu is offered only while the main window is hidden.
+        if (view_ && !view_->isWindowVisible()) view_->popupTrayMenu();
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace zent::core

@@ -53,7 +53,9 @@ public:
         openAnswers.pop_front();
         return answer;
     }
+    void popupTrayMenu() override { ++trayMenus; }
     void endProcess() override { ++ended; }
+    int trayMenus = 0;
 };
 
 // A monitor core on the simulated machine, with a fresh application folder.
