@@ -1,2 +1,0 @@
-// The graph control's sources live in this folder.
-namespace zent::graph {}
