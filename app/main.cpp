@@ -12,12 +12,17 @@
 #include "LinuxBackend.h"
 #include "MonitorCore.h"
 #include "SessionEndSignals.h"
+#include "SimDemo.h"
 #include "SimMachine.h"
 
 namespace {
 
 std::unique_ptr<zent::platform::Backend> makeBackend() {
-    if (zent::platform::backendNameFromEnvironment() == "sim") return std::make_unique<zent::platform::sim::SimMachine>();
+    if (zent::platform::backendNameFromEnvironment() == "sim") {
+        auto machine = std::make_unique<zent::platform::sim::SimMachine>();
+        setUpSimDemo(*machine);
+        return machine;
+    }
     return zent::platform::linuxos::makeLinuxBackend();
 }
 

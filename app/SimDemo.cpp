@@ -1,0 +1,35 @@
+#include "SimDemo.h"
+
+#include <QTimer>
+
+namespace {
+
+zent::platform::SessionInfo2 demoSession(const char* machine, const char* user) {
+    zent::platform::SessionInfo2 s;
+    s.sesi2_cname = machine;
+    s.sesi2_username = user;
+    s.sesi2_cltype_name = "SMB3_11";
+    return s;
+}
+
+}  // namespace
+
+void setUpSimDemo(zent::platform::sim::SimMachine& machine) {
+    using zent::platform::MibIfRow;
+    machine.ipHelper.table = {MibIfRow{1, "lo", 0, 0, 64}, MibIfRow{2, "eth0", 0, 0, 64}};
+    machine.sockets.hosts["simhost"] = zent::platform::HostEnt{"simhost", {}, 4, {{192, 168, 10, 2}}};
+    machine.netApi.sessions = {demoSession("KEIRI-PC", "taro"), demoSession("SOUMU-PC", "hana")};
+    zent::platform::FileInfo3 open;
+    open.fi3_pathname = "/srv/share/月次報告.xlsx";
+    open.fi3_username = "taro";
+    machine.netApi.openFiles = {open};
+    // Counters move by an uneven amount every second so the graph has something to draw.
+    auto* traffic = new QTimer();
+    QObject::connect(traffic, &QTimer::timeout, [&machine, step = 0u]() mutable {
+        step = (step * 1103515245u + 12345u) & 0x7FFFFFFFu;
+        auto& row = machine.ipHelper.table[1];
+        row.inOctets += 2000 + step % 90000;
+        row.outOctets += 500 + step % 20000;
+    });
+    traffic->start(1000);
+}
