@@ -1,6 +1,8 @@
 #include "SimDemo.h"
 
+#include <QDateTime>
 #include <QTimer>
+#include <chrono>
 
 namespace {
 
@@ -16,6 +18,15 @@ zent::platform::SessionInfo2 demoSession(const char* machine, const char* user) 
 
 void setUpSimDemo(zent::platform::sim::SimMachine& machine) {
     using zent::platform::MibIfRow;
+    // The demo runs on the real clocks.
+    machine.system.clock = [] {
+        const QDateTime now = QDateTime::currentDateTime();
+        return zent::platform::LocalTime{now.date().year(), now.date().month(), now.date().day(),
+                                         now.time().hour(),  now.time().minute(), now.time().second()};
+    };
+    machine.system.tickCount64 = static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
     machine.ipHelper.table = {MibIfRow{1, "lo", 0, 0, 64}, MibIfRow{2, "eth0", 0, 0, 64}};
     machine.sockets.hosts["simhost"] = zent::platform::HostEnt{"simhost", {}, 4, {{192, 168, 10, 2}}};
     machine.netApi.sessions = {demoSession("KEIRI-PC", "taro"), demoSession("SOUMU-PC", "hana")};

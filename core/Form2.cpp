@@ -62,6 +62,9 @@ QString qs(const std::string& text) { return QString::fromStdString(text); }
 Form2::Form2(MonitorCore& core, QWidget* parent) : QWidget(parent), core_(core) {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(px(9615), px(6390 + 420));
+    QFont small = font();
+    small.setPointSizeF(9);
+    setFont(small);
     setAutoFillBackground(true);
     QPalette back = palette();
     back.setColor(QPalette::Window, colorFromColorRef(static_cast<std::int32_t>(0x80000000u)));
@@ -119,6 +122,9 @@ Form2::Form2(MonitorCore& core, QWidget* parent) : QWidget(parent), core_(core) 
         strip->cells[k] = cell;
         auto* label = new QLabel(strip);
         label->setTextFormat(Qt::PlainText);
+        QFont cellFont = label->font();
+        cellFont.setPointSizeF(8);
+        label->setFont(cellFont);
         label->setGeometry(cell.adjusted(4, 0, -2, 0));
         QPalette white = label->palette();
         white.setColor(QPalette::WindowText, Qt::white);
