@@ -90,10 +90,14 @@ std::optional<float> parseBagFloat(std::string_view text) {
 }
 
 std::string formatBagFloat(float value) {
+    // Plain decimals where they stay short ("100000", "4452.213"), else the exponent form.
+    constexpr std::ptrdiff_t kLongestPlain = 16;
     char buffer[64];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    if (error != std::errc()) return "0";
-    return std::string(buffer, end);
+    const auto fixed = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    if (fixed.ec == std::errc() && fixed.ptr - buffer <= kLongestPlain) return std::string(buffer, fixed.ptr);
+    const auto shortest = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (shortest.ec != std::errc()) return "0";
+    return std::string(buffer, shortest.ptr);
 }
 
 PropertyBag PropertyBag::fromText(std::string_view text) {

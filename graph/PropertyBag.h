@@ -18,7 +18,8 @@ namespace zent::graph {
 // start with '#' or ';', or hold no '=' are skipped; a later duplicate key wins. In text
 // values "\\", "\n", "\r" and "\t" stand for a backslash, line feed, carriage return and
 // tab. Whole numbers are decimal or "&H" hexadecimal (32 bits, "&H8000000F"); other
-// numbers are decimal, written in the shortest form that reads back exactly.
+// numbers are decimal, written in the shortest form that reads back exactly (plain
+// digits unless that is long, then with an exponent).
 class PropertyBag {
 public:
     using Entry = std::pair<std::string, std::string>;

@@ -16,7 +16,7 @@ Positions every(int first, int step, int count) {
     return positions;
 }
 
-TEST(GraphGridTest, MainWindowGridAtFifteenAndTwelveTwipsPerPixel) {
+TEST(graphGrid, MainWindowGridAtFifteenAndTwelveTwipsPerPixel) {
     const struct {
         double twipsPerPixel;
         Positions horizontal;
@@ -34,7 +34,7 @@ TEST(GraphGridTest, MainWindowGridAtFifteenAndTwelveTwipsPerPixel) {
     }
 }
 
-TEST(GraphGridTest, NewControlHasElevenRowsAndEighteenColumns) {
+TEST(graphGrid, NewControlHasElevenRowsAndEighteenColumns) {
     const GraphModel model(TwipsPerPixel{15, 15});
     EXPECT_FLOAT_EQ(model.innerWidth(), 2715.0f);
     EXPECT_FLOAT_EQ(model.innerHeight(), 1635.0f);
@@ -44,13 +44,13 @@ TEST(GraphGridTest, NewControlHasElevenRowsAndEighteenColumns) {
     EXPECT_TRUE(scene.segments.empty());
 }
 
-TEST(GraphGridTest, TheTopGetsALineOnlyWhenTheStepsReachIt) {
+TEST(graphGrid, TheTopGetsALineOnlyWhenTheStepsReachIt) {
     GraphModel model(TwipsPerPixel{15, 15});
     model.setPictureScaleHeight(1500.0f);
     EXPECT_EQ(model.scene().horizontalLines, every(1500, -150, 11));
 }
 
-TEST(GraphGridTest, SpacingsBelowHalfAUnitDrawNoLinesInTheirDirection) {
+TEST(graphGrid, SpacingsBelowHalfAUnitDrawNoLinesInTheirDirection) {
     // 10 pixels are about 0.1 inch, which rounds to 0.
     GraphModel model(TwipsPerPixel{15, 15});
     ASSERT_EQ(model.setScaleMode(5), GraphStatus::Ok);
@@ -59,7 +59,7 @@ TEST(GraphGridTest, SpacingsBelowHalfAUnitDrawNoLinesInTheirDirection) {
     EXPECT_TRUE(scene.verticalLines.empty());
 }
 
-TEST(GraphGridTest, LineCountsStayBoundedOnAHugeDrawingArea) {
+TEST(graphGrid, LineCountsStayBoundedOnAHugeDrawingArea) {
     GraphModel model(TwipsPerPixel{15, 15});
     ASSERT_EQ(model.setScaleMode(3), GraphStatus::Ok);
     model.setPictureScaleWidth(1e30f);
@@ -73,7 +73,7 @@ TEST(GraphGridTest, LineCountsStayBoundedOnAHugeDrawingArea) {
     EXPECT_EQ(scene.verticalLines.back(), 32767);
 }
 
-TEST(GraphGridTest, ANegativeDrawingAreaHasNoGrid) {
+TEST(graphGrid, ANegativeDrawingAreaHasNoGrid) {
     GraphModel model(TwipsPerPixel{15, 15});
     model.setPictureScaleWidth(-2715.0f);
     model.setPictureScaleHeight(-1635.0f);

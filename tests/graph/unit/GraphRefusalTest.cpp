@@ -34,7 +34,7 @@ struct RefusalCase {
     GraphStatus expected;
 };
 
-TEST(GraphRefusalTest, WritesThatWouldStallOrPoisonTheGraphAreRefusedAndChangeNothing) {
+TEST(graphRefusal, WritesThatWouldStallOrPoisonTheGraphAreRefusedAndChangeNothing) {
     const std::vector<RefusalCase> cases = {
         {"step 0", [](GraphModel& m) { return m.setGridStep(0.0f); }, GraphStatus::InvalidPropertyValue},
         {"step negative", [](GraphModel& m) { return m.setGridStep(-30.0f); }, GraphStatus::InvalidPropertyValue},
@@ -79,7 +79,7 @@ TEST(GraphRefusalTest, WritesThatWouldStallOrPoisonTheGraphAreRefusedAndChangeNo
     }
 }
 
-TEST(GraphRefusalTest, BoundsMayCrossButNotMeet) {
+TEST(graphRefusal, BoundsMayCrossButNotMeet) {
     GraphModel model(TwipsPerPixel{15, 15});
     EXPECT_EQ(model.setMinValue(200.0f), GraphStatus::Ok);
     EXPECT_EQ(model.setMaxValue(200.0f), GraphStatus::InvalidPropertyValue);

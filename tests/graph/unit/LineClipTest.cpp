@@ -5,7 +5,7 @@
 namespace zent::graph {
 namespace {
 
-TEST(LineClipTest, CutsToTheRectangleKeepingTheSlope) {
+TEST(graphLineClip, CutsToTheRectangleKeepingTheSlope) {
     const ClipRect rect{0, 0, 10, 10};
     const struct {
         const char* name;

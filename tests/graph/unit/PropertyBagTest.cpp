@@ -8,14 +8,14 @@
 namespace zent::graph {
 namespace {
 
-TEST(PropertyBagTest, KeysMatchWithoutRegardToCase) {
+TEST(graphPropertyBag, KeysMatchWithoutRegardToCase) {
     const PropertyBag bag = PropertyBag::fromText("backcolor=255\nGRIDSPACEY=60\n");
     EXPECT_EQ(bag.readInt32("BackColor", 7), 255);
     EXPECT_FLOAT_EQ(bag.readFloat("GridSpaceY", 10.0f), 60.0f);
     EXPECT_FLOAT_EQ(bag.readFloat("gridspacex", 10.0f), 10.0f);
 }
 
-TEST(PropertyBagTest, ReadsLinesDefensively) {
+TEST(graphPropertyBag, ReadsLinesDefensively) {
     const std::string text =
         "\xEF\xBB\xBF"          // byte-order mark
         "# a comment\r\n"
@@ -38,7 +38,7 @@ TEST(PropertyBagTest, ReadsLinesDefensively) {
     EXPECT_EQ(bag.entries().size(), 5u);
 }
 
-TEST(PropertyBagTest, ValuesThatDoNotParseTakeTheDefault) {
+TEST(graphPropertyBag, ValuesThatDoNotParseTakeTheDefault) {
     const struct {
         const char* text;
         std::optional<std::int32_t> whole;
@@ -69,30 +69,34 @@ TEST(PropertyBagTest, ValuesThatDoNotParseTakeTheDefault) {
     }
 }
 
-TEST(PropertyBagTest, WritesLeaveOutDefaultsAndReadBackExactly) {
+TEST(graphPropertyBag, WritesLeaveOutDefaultsAndReadBackExactly) {
     PropertyBag bag;
     bag.writeInt32("BackColor", 0, static_cast<std::int32_t>(0x8000000Fu));
     bag.writeFloat("GridSpaceX", 10.0f, 10.0f);
     bag.writeFloat("innerHeight", 4452.212890625f, 1635.0f);
     bag.writeFloat("tiny", 1e-7f, 0.0f);
+    bag.writeFloat("huge", 1e30f, 0.0f);
     bag.writeText("ToolTipText", "two\nlines\\ and a\ttab\r", "");
     bag.writeText("Empty", "", "");
     EXPECT_EQ(bag.toText(),
               "BackColor=0\r\n"
               "innerHeight=4452.213\r\n"
-              "tiny=1e-07\r\n"
+              "tiny=0.0000001\r\n"
+              "huge=1e+30\r\n"
               "ToolTipText=two\\nlines\\\\ and a\\ttab\\r\r\n");
 
     const PropertyBag back = PropertyBag::fromText(bag.toText());
     EXPECT_EQ(back.entries(), bag.entries());
     EXPECT_EQ(back.readFloat("innerHeight", 0.0f), 4452.212890625f);
+    EXPECT_EQ(back.readFloat("tiny", 0.0f), 1e-7f);
+    EXPECT_EQ(back.readFloat("huge", 0.0f), 1e30f);
 
     // Writing the default again removes a value written before.
     bag.writeInt32("BackColor", static_cast<std::int32_t>(0x8000000Fu), static_cast<std::int32_t>(0x8000000Fu));
     EXPECT_FALSE(bag.find("backcolor").has_value());
 }
 
-TEST(PropertyBagTest, UnknownEscapesStayAsWritten) {
+TEST(graphPropertyBag, UnknownEscapesStayAsWritten) {
     const PropertyBag bag = PropertyBag::fromText("k=a\\qb\\\n");
     EXPECT_EQ(bag.readText("k", ""), "a\\qb\\");
 }

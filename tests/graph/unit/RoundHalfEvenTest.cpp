@@ -8,7 +8,7 @@
 namespace zent::graph {
 namespace {
 
-TEST(RoundHalfEvenTest, HalvesGoToTheEvenNeighbourAndTheRangeIsSixteenBits) {
+TEST(graphRoundHalfEven, HalvesGoToTheEvenNeighbourAndTheRangeIsSixteenBits) {
     const struct {
         double value;
         int expected;

@@ -9,7 +9,7 @@
 namespace zent::graph {
 namespace {
 
-TEST(SampleBufferTest, MainWindowBufferGrowsToItsWidthThenShifts) {
+TEST(graphSampleBuffer, MainWindowBufferGrowsToItsWidthThenShifts) {
     const struct {
         double twipsPerPixel;
         std::size_t fullLength;  // samples once the width is covered
@@ -34,7 +34,7 @@ TEST(SampleBufferTest, MainWindowBufferGrowsToItsWidthThenShifts) {
     }
 }
 
-TEST(SampleBufferTest, FirstSampleDrawsOneSegmentFromZeroToTheRightEdge) {
+TEST(graphSampleBuffer, FirstSampleDrawsOneSegmentFromZeroToTheRightEdge) {
     GraphModel model = test::mainWindowModel(15);
     ASSERT_TRUE(model.addSample(100000.0f));
     const GraphScene scene = model.scene();
@@ -45,7 +45,7 @@ TEST(SampleBufferTest, FirstSampleDrawsOneSegmentFromZeroToTheRightEdge) {
     EXPECT_NEAR(scene.segments[0].y2, 0.0f, 1e-3f);
 }
 
-TEST(SampleBufferTest, FullMainWindowLineStartsJustLeftOfTheEdge) {
+TEST(graphSampleBuffer, FullMainWindowLineStartsJustLeftOfTheEdge) {
     GraphModel model = test::mainWindowModel(15);
     for (int n = 0; n < 400; ++n) ASSERT_TRUE(model.addSample(n % 2 == 0 ? 0.0f : 100000.0f));
     const GraphScene scene = model.scene();
@@ -64,7 +64,7 @@ TEST(SampleBufferTest, FullMainWindowLineStartsJustLeftOfTheEdge) {
     EXPECT_EQ(scene.segments.back().y1, 4452.213f);
 }
 
-TEST(SampleBufferTest, OnlyFiniteSamplesInsideTheRangeAreTaken) {
+TEST(graphSampleBuffer, OnlyFiniteSamplesInsideTheRangeAreTaken) {
     const float inf = std::numeric_limits<float>::infinity();
     const struct {
         float value;
@@ -93,7 +93,7 @@ TEST(SampleBufferTest, OnlyFiniteSamplesInsideTheRangeAreTaken) {
     }
 }
 
-TEST(SampleBufferTest, MaxBelowMinRefusesEverySample) {
+TEST(graphSampleBuffer, MaxBelowMinRefusesEverySample) {
     GraphModel model(TwipsPerPixel{15, 15});
     ASSERT_EQ(model.setValueRange(0.0f, 100.0f), GraphStatus::Ok);
     EXPECT_FALSE(model.addSample(50.0f));
@@ -101,7 +101,7 @@ TEST(SampleBufferTest, MaxBelowMinRefusesEverySample) {
     EXPECT_EQ(model.samples().size(), 1u);
 }
 
-TEST(SampleBufferTest, ALargerStepKeepsTheLengthAndDrawsOldSamplesOffTheLeft) {
+TEST(graphSampleBuffer, ALargerStepKeepsTheLengthAndDrawsOldSamplesOffTheLeft) {
     GraphModel model = test::mainWindowModel(15);
     for (int n = 0; n < 321; ++n) ASSERT_TRUE(model.addSample(1.0f));
     ASSERT_EQ(model.samples().size(), 322u);
@@ -111,7 +111,7 @@ TEST(SampleBufferTest, ALargerStepKeepsTheLengthAndDrawsOldSamplesOffTheLeft) {
     EXPECT_FLOAT_EQ(model.scene().segments.front().x1, 9615.0f - 60.0f * 321.0f);
 }
 
-TEST(SampleBufferTest, ANewRangeRescalesTheStoredSamples) {
+TEST(graphSampleBuffer, ANewRangeRescalesTheStoredSamples) {
     GraphModel model = test::mainWindowModel(15);
     ASSERT_TRUE(model.addSample(50000.0f));
     ASSERT_EQ(model.setMaxValue(50000.0f), GraphStatus::Ok);
@@ -120,7 +120,7 @@ TEST(SampleBufferTest, ANewRangeRescalesTheStoredSamples) {
     EXPECT_LT(model.scene().segments.back().y2, 0.0f);  // above the area, cut off
 }
 
-TEST(SampleBufferTest, TheBufferStopsAtTheSixteenBitIndex) {
+TEST(graphSampleBuffer, TheBufferStopsAtTheSixteenBitIndex) {
     GraphModel model = test::mainWindowModel(15);
     ASSERT_EQ(model.setGridStepPixels(1e-3f), GraphStatus::Ok);  // ratio far above the limit
     for (int n = 0; n < 33000; ++n) ASSERT_TRUE(model.addSample(static_cast<float>(n)));

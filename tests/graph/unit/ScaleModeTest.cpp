@@ -31,7 +31,7 @@ const ConversionCase kConversions[] = {
     {12, ScaleMode::Centimetres, 0.21166667f, 0.21166667f},
 };
 
-TEST(ScaleModeTest, TenPixelsInEachModeAndBack) {
+TEST(graphScaleMode, TenPixelsInEachModeAndBack) {
     for (const ConversionCase& c : kConversions) {
         SCOPED_TRACE(testing::Message() << "tpp " << c.twipsPerPixel << " mode " << static_cast<int>(c.mode));
         const TwipsPerPixel tpp{c.twipsPerPixel, c.twipsPerPixel};
@@ -42,7 +42,7 @@ TEST(ScaleModeTest, TenPixelsInEachModeAndBack) {
     }
 }
 
-TEST(ScaleModeTest, TheGraphsSizesReadAndWriteInItsScaleMode) {
+TEST(graphScaleMode, TheGraphsSizesReadAndWriteInItsScaleMode) {
     for (const ConversionCase& c : kConversions) {
         SCOPED_TRACE(testing::Message() << "tpp " << c.twipsPerPixel << " mode " << static_cast<int>(c.mode));
         GraphModel model(TwipsPerPixel{c.twipsPerPixel, c.twipsPerPixel});
@@ -60,7 +60,7 @@ TEST(ScaleModeTest, TheGraphsSizesReadAndWriteInItsScaleMode) {
     }
 }
 
-TEST(ScaleModeTest, TwipsAreTheDefaultAndThreeHundredTwipsStoreTwentyPixels) {
+TEST(graphScaleMode, TwipsAreTheDefaultAndThreeHundredTwipsStoreTwentyPixels) {
     GraphModel model(TwipsPerPixel{15, 15});
     EXPECT_EQ(model.scaleMode(), 1);
     EXPECT_FLOAT_EQ(model.gridSpaceX(), 150.0f);
@@ -68,13 +68,13 @@ TEST(ScaleModeTest, TwipsAreTheDefaultAndThreeHundredTwipsStoreTwentyPixels) {
     EXPECT_FLOAT_EQ(model.gridSpaceXPixels(), 20.0f);
 }
 
-TEST(ScaleModeTest, UnequalPixelDensitiesConvertEachAxisWithItsOwn) {
+TEST(graphScaleMode, UnequalPixelDensitiesConvertEachAxisWithItsOwn) {
     GraphModel model(TwipsPerPixel{15, 12});
     EXPECT_FLOAT_EQ(model.gridSpaceX(), 150.0f);
     EXPECT_FLOAT_EQ(model.gridSpaceY(), 120.0f);
 }
 
-TEST(ScaleModeTest, TwipsPerPixelComeFromTheLogicalDpi) {
+TEST(graphScaleMode, TwipsPerPixelComeFromTheLogicalDpi) {
     const TwipsPerPixel standard = TwipsPerPixel::fromDpi(96, 120);
     EXPECT_DOUBLE_EQ(standard.x, 15.0);
     EXPECT_DOUBLE_EQ(standard.y, 12.0);
@@ -83,7 +83,7 @@ TEST(ScaleModeTest, TwipsPerPixelComeFromTheLogicalDpi) {
     EXPECT_DOUBLE_EQ(unknown.y, 15.0);
 }
 
-TEST(ScaleModeTest, TheUserScaleKeepsTheUnitOfTheModeBeforeIt) {
+TEST(graphScaleMode, TheUserScaleKeepsTheUnitOfTheModeBeforeIt) {
     GraphModel model(TwipsPerPixel{15, 15});
     ASSERT_EQ(model.setScaleMode(3), GraphStatus::Ok);
     ASSERT_EQ(model.setScaleMode(0), GraphStatus::Ok);
@@ -93,7 +93,7 @@ TEST(ScaleModeTest, TheUserScaleKeepsTheUnitOfTheModeBeforeIt) {
     EXPECT_FLOAT_EQ(model.gridSpaceX(), 10.0f);
 }
 
-TEST(ScaleModeTest, AFixedModeReplacesThePicturesUserScale) {
+TEST(graphScaleMode, AFixedModeReplacesThePicturesUserScale) {
     GraphModel model(TwipsPerPixel{15, 15});
     model.setPictureSize(645, 37);
     model.setPictureScaleWidth(9615.0f);
@@ -111,7 +111,7 @@ TEST(ScaleModeTest, AFixedModeReplacesThePicturesUserScale) {
     EXPECT_FLOAT_EQ(model.innerWidth(), 641.0f * 15.0f / 120.0f);
 }
 
-TEST(ScaleModeTest, ReadingTheScaleModeLeavesThePicturesScaleAlone) {
+TEST(graphScaleMode, ReadingTheScaleModeLeavesThePicturesScaleAlone) {
     GraphModel model(TwipsPerPixel{15, 15});
     model.setPictureScaleWidth(9615.0f);
     ASSERT_EQ(model.setControlScaleMode(3), GraphStatus::Ok);
