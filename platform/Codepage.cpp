@@ -54,7 +54,9 @@ std::size_t utf8SequenceLength(std::string_view text, std::size_t i) {
 std::string convert(std::string_view input, const char* to, const char* from, std::string_view replacement,
                     bool inputIsUtf8) {
     iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(input);
+    // A code set that iconv does not know: pass the bytes through, but never hand
+    // out text that is not UTF-8.
+    if (cd == reinterpret_cast<iconv_t>(-1)) return inputIsUtf8 ? std::string(input) : sanitizeUtf8(input);
     std::string out;
     out.reserve(input.size() * 2);
     std::size_t pos = 0;

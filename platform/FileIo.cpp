@@ -57,6 +57,14 @@ bool replaceFileAtomically(const std::string& path, std::string_view bytes) {
     const std::string temp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(seed() % 100000);
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return false;
+    // The replacement takes over the mode and owner of the file it replaces (best effort:
+    // only root may give a file away), so a private file does not become readable by all.
+    struct stat old {};
+    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        // A failure is not fatal: the file then keeps our owner or its creation mode.
+        [[maybe_unused]] const int ownerKept = ::fchown(fd, old.st_uid, old.st_gid);
+        [[maybe_unused]] const int modeKept = ::fchmod(fd, old.st_mode & 0777);
+    }
     const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {

@@ -1,6 +1,7 @@
 #include "Profile.h"
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "FileIo.h"
@@ -48,8 +49,13 @@ std::vector<RawLine> splitLines(const std::string& bytes) {
     return lines;
 }
 
-std::optional<std::string> sectionName(const RawLine& line) {
-    const std::string text = trim(line.content());
+// A UTF-8 byte order mark that an editor may have put before the first line.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::optional<std::string> sectionName(const RawLine& line, bool firstLine) {
+    std::string text = line.content();
+    if (firstLine && text.starts_with(kByteOrderMark)) text.erase(0, kByteOrderMark.size());
+    text = trim(text);
     if (text.size() < 2 || text.front() != '[') return std::nullopt;
     const auto close = text.find(']');
     if (close == std::string::npos) return std::nullopt;
@@ -65,10 +71,10 @@ struct SectionRange {
 
 std::optional<SectionRange> findSection(const std::vector<RawLine>& lines, const std::string& narrowName) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const auto name = sectionName(lines[i]);
+        const auto name = sectionName(lines[i], i == 0);
         if (!name || !equalsIgnoreAsciiCase(*name, narrowName)) continue;
         std::size_t end = i + 1;
-        while (end < lines.size() && !sectionName(lines[end])) ++end;
+        while (end < lines.size() && !sectionName(lines[end], false)) ++end;
         return SectionRange{i, i + 1, end};
     }
     return std::nullopt;
@@ -106,7 +112,12 @@ std::string GetPrivateProfileSection(const std::string& section, std::size_t buf
         out += codepage.toUtf8(trim(text));
         out.push_back('\0');
     }
-    if (out.size() > bufferSize - 2) out.resize(bufferSize - 2);
+    if (out.size() > bufferSize - 2) {
+        // Cut before the character that would not fit whole, so the text stays UTF-8.
+        std::size_t end = bufferSize - 2;
+        while (end > 0 && (static_cast<unsigned char>(out[end]) & 0xC0u) == 0x80u) --end;
+        out.resize(end);
+    }
     return out;
 }
 
