@@ -1,12 +1,69 @@
 #include "LinuxNetApi.h"
 
+#include <unistd.h>
+
+#include <QString>
+#include <algorithm>
+#include <cstdlib>
+#include <string_view>
+
+#include "ProcessIdentity.h"
+#include "RunAside.h"
 #include "Status.h"
 
 namespace zent::platform::linuxos {
+namespace {
 
-SessionEnumPage LinuxNetApi::NetSessionEnum2(std::uint32_t, std::uint32_t&) {
+std::string confFromEnvironment() {
+    const char* conf = std::getenv("ZENT_SMB_CONF");
+    return conf != nullptr ? std::string(conf) : std::string();
+}
+
+bool sameName(std::string_view a, std::string_view b) {
+    return QString::fromUtf8(a.data(), static_cast<qsizetype>(a.size()))
+               .compare(QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size())), Qt::CaseInsensitive) == 0;
+}
+
+// The sessions whose pid names a live smbd that started before smbstatus did, so
+// that a pid reused since cannot be taken for it.
+std::vector<LinuxNetApi::ServedSession> servedSessions(const SambaTools::StatusRead& read) {
+    std::vector<LinuxNetApi::ServedSession> served;
+    for (const auto& session : read.report.sessions) {
+        if (session.serverPid <= 1 || session.serverPid == ::getpid()) continue;
+        const auto pid = static_cast<pid_t>(session.serverPid);
+        if (pid != session.serverPid) continue;
+        const auto identity = readProcessIdentity(pid);
+        if (!identity || identity->gone() || identity->comm.rfind("smbd", 0) != 0) continue;
+        if (read.startTicks && identity->startTicks > *read.startTicks) continue;
+        served.push_back({session.info.sesi2_cname.value_or(std::string()),
+                          session.info.sesi2_username.value_or(std::string()), pid, identity->startTicks});
+    }
+    return served;
+}
+
+}  // namespace
+
+SessionEnumPage LinuxNetApi::NetSessionEnum2(std::uint32_t, std::uint32_t& resumeHandle) {
+    resumeHandle = 0;
+    struct Enumerated {
+        SambaTools::StatusRead read;
+        std::vector<ServedSession> served;
+    };
+    const std::string conf = confFromEnvironment();
+    Enumerated result = runAside(pump_, [this, conf] {
+        Enumerated enumerated;
+        enumerated.read = tools_.readStatus(conf);
+        if (enumerated.read.status == NERR_Success) enumerated.served = servedSessions(enumerated.read);
+        return enumerated;
+    });
+    served_ = std::make_shared<const std::vector<ServedSession>>(std::move(result.served));
+
     SessionEnumPage page;
-    page.status = ERROR_NOT_SUPPORTED;
+    page.status = result.read.status;
+    if (page.status != NERR_Success) return page;
+    page.records.reserve(result.read.report.sessions.size());
+    for (auto& session : result.read.report.sessions) page.records.push_back(std::move(session.info));
+    page.entriesread = page.totalentries = static_cast<std::uint32_t>(page.records.size());
     return page;
 }
 
@@ -16,13 +73,60 @@ SessionEnum50Result LinuxNetApi::NetSessionEnum50(const std::string&, std::uint1
     return result;
 }
 
-FileEnumPage LinuxNetApi::NetFileEnum3(const std::string&, const std::string&, std::uint32_t, std::uint32_t&) {
+FileEnumPage LinuxNetApi::NetFileEnum3(const std::string& basePath, const std::string& userName, std::uint32_t,
+                                       std::uint32_t& resumeHandle) {
+    resumeHandle = 0;
+    const std::string conf = confFromEnvironment();
+    SambaTools::StatusRead read = runAside(pump_, [this, conf] { return tools_.readStatus(conf); });
     FileEnumPage page;
-    page.status = ERROR_NOT_SUPPORTED;
+    page.status = read.status;
+    if (page.status != NERR_Success) return page;
+    for (auto& file : read.report.openFiles) {
+        // The base path narrows to paths that begin with it; the user name to that user's opens.
+        if (!basePath.empty() && file.fi3_pathname.value_or(std::string()).rfind(basePath, 0) != 0) continue;
+        if (!userName.empty() && !sameName(file.fi3_username.value_or(std::string()), userName)) continue;
+        page.records.push_back(std::move(file));
+    }
+    page.entriesread = page.totalentries = static_cast<std::uint32_t>(page.records.size());
     return page;
 }
 
-std::uint32_t LinuxNetApi::NetSessionDel(const std::string&, const std::string&) { return ERROR_NOT_SUPPORTED; }
+std::uint32_t LinuxNetApi::NetSessionDel(const std::string& uncClientName, const std::string& userName) {
+    std::string_view machine = uncClientName;
+    while (!machine.empty() && machine.front() == '\\') machine.remove_prefix(1);
+    // An empty name stands for every client of the user; never for every session.
+    if (machine.empty() && userName.empty()) return ERROR_INVALID_PARAMETER;
+
+    // Only processes that are still the ones read are candidates; a session already
+    // cut costs a /proc read and nothing more.
+    const auto table = served_;
+    std::vector<ServedSession> targets;
+    for (const auto& session : *table) {
+        if (!machine.empty() && !sameName(session.machine, machine)) continue;
+        if (!userName.empty() && !sameName(session.user, userName)) continue;
+        const bool known = std::any_of(targets.begin(), targets.end(),
+                                       [&](const ServedSession& target) { return target.pid == session.pid; });
+        if (!known && sameProcessAlive(session.pid, session.startTicks)) targets.push_back(session);
+    }
+    if (targets.empty()) return NERR_ClientNameNotFound;
+
+    const std::string conf = confFromEnvironment();
+    return runAside(pump_, [this, &targets, &conf] {
+        bool cut = false;
+        std::uint32_t failure = NERR_Success;
+        for (const auto& target : targets) {
+            if (!sameProcessAlive(target.pid, target.startTicks)) continue;
+            const std::uint32_t status = tools_.shutdownServer(target.pid, conf);
+            if (status == NERR_Success) {
+                cut = true;
+            } else if (sameProcessAlive(target.pid, target.startTicks)) {
+                failure = status;
+            }
+        }
+        if (cut) return NERR_Success;
+        return failure != NERR_Success ? failure : NERR_ClientNameNotFound;
+    });
+}
 
 std::uint32_t LinuxNetApi::NetMessageBufferSend(const std::string&, const std::string&, const std::string&,
                                                 const std::string&) {

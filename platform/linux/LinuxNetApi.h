@@ -1,11 +1,24 @@
 #pragma once
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "Codepage.h"
 #include "EventPump.h"
 #include "NetApi.h"
+#include "SambaTools.h"
 
 namespace zent::platform::linuxos {
 
-// Samba's sessions and open files through its command-line tools.
+// Samba's sessions and open files through its command-line tools, pointed at
+// ZENT_SMB_CONF when it is set. Each call that waits on a tool runs it on a worker
+// while the UI thread keeps yielding.
+//
+// One enumeration call returns every record (status 0, resume handle 0). A session
+// delete ends the smbd processes that the last session enumeration read as serving
+// the client's sessions, and only while each is still the process that was read.
 class LinuxNetApi final : public NetApi {
 public:
     explicit LinuxNetApi(EventPump& pump) : pump_(pump) {}
@@ -17,8 +30,20 @@ public:
     std::uint32_t NetMessageBufferSend(const std::string& serverName, const std::string& msgName,
                                        const std::string& fromName, const std::string& text) override;
 
+    // A session of the last enumeration and the smbd process that served it.
+    struct ServedSession {
+        std::string machine;  // as reported in sesi2_cname
+        std::string user;
+        pid_t pid = 0;
+        std::uint64_t startTicks = 0;
+    };
+
 private:
     EventPump& pump_;
+    SambaTools tools_;
+    // Replaced whole by each session enumeration; a delete keeps its own copy of the
+    // pointer, since further calls can run while it yields.
+    std::shared_ptr<const std::vector<ServedSession>> served_ = std::make_shared<std::vector<ServedSession>>();
 };
 
 }  // namespace zent::platform::linuxos
