@@ -16,7 +16,9 @@
 
 #include "ColorRef.h"
 #include "MonitorCore.h"
+#include "PropertyBagFile.h"
 #include "frmMENU.h"
+#include "graphMove.h"
 
 namespace zent::core {
 namespace {
@@ -106,12 +108,10 @@ Form2::Form2(MonitorCore& core, QWidget* parent) : QWidget(parent), core_(core) 
     Command2 = addButton(texts::ButtonExit, 8460, &MonitorCore::Command2_Click);
     Command5->setEnabled(false);
 
-    graphArea_ = new QWidget(this);
-    graphArea_->setGeometry(0, px(5880), px(9675), px(555));
-    graphArea_->setAutoFillBackground(true);
-    QPalette black = graphArea_->palette();
-    black.setColor(QPalette::Window, Qt::black);
-    graphArea_->setPalette(black);
+    graphMove2 = new graph::graphMove(graph::TwipsPerPixel{15, 15}, this);
+    graph::PropertyBagFile::apply(*graphMove2, QString::fromLatin1(graph::PropertyBagFile::kGraphMove2));
+    graphMove2->setGeometry(0, px(5880), px(9675), px(555));
+    core_.graphSetValue = [graph = graphMove2](float value) { return graph->setValue(value); };
 
     auto* strip = new StatusStrip(this);
     strip->setGeometry(px(-45), px(6390), px(9765), px(420));
@@ -133,7 +133,7 @@ Form2::Form2(MonitorCore& core, QWidget* parent) : QWidget(parent), core_(core) 
     }
 }
 
-Form2::~Form2() = default;
+Form2::~Form2() { core_.graphSetValue = nullptr; }
 
 QPushButton* Form2::addButton(const char* caption, int leftTwips, void (MonitorCore::*action)()) {
     auto* button = new QPushButton(QString::fromUtf8(caption), this);

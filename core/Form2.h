@@ -11,6 +11,10 @@ class QLabel;
 class QListView;
 class QTreeWidget;
 
+namespace zent::graph {
+class graphMove;
+}
+
 namespace zent::core {
 
 class MonitorCore;
@@ -37,8 +41,8 @@ public:
     void popupTrayMenu() override;
     void endProcess() override;
 
-    // Where the traffic graph goes.
-    QWidget* graphArea() const { return graphArea_; }
+    // The traffic graph: the bytes received per monitor tick.
+    graph::graphMove* graphMove2 = nullptr;
 
     QListView* lblJu = nullptr;
     QTreeWidget* ListView5 = nullptr;
@@ -61,7 +65,6 @@ private:
 
     MonitorCore& core_;
     std::unique_ptr<frmMENU> menuHost_;
-    QWidget* graphArea_ = nullptr;
     bool centred_ = false;
     QString saveFilter_;  // the Open dialog shows the filter the last Save dialog set
 };

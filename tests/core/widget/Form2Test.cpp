@@ -10,6 +10,7 @@
 #include "Form2.h"
 #include "MonitorCore.h"
 #include "SimMachine.h"
+#include "graphMove.h"
 #include "TempDir.h"
 
 namespace zent::test {
@@ -42,7 +43,7 @@ TEST_F(Form2Test, ControlsStandAtTheirPlacesWithTheirCaptions) {
         {window.ResolveHostchk, {8, 336, 94, 17}, "ホストIP表示"},
         {window.lblJu, {0, 0, 640, 160}, {}},
         {window.ListView5, {-1, 160, 642, 160}, {}},
-        {window.graphArea(), {0, 392, 645, 37}, {}},
+        {window.graphMove2, {0, 392, 645, 37}, {}},
     };
     for (const auto& p : places) {
         EXPECT_EQ(p.widget->geometry(), p.pixels) << p.caption.toStdString();
@@ -107,6 +108,38 @@ TEST_F(Form2Test, LogColoursFollowTheColourValues) {
     window.refresh();
     EXPECT_EQ(window.lblJu->palette().color(QPalette::Base), QColor(0, 0, 255));
     EXPECT_EQ(window.lblJu->palette().color(QPalette::Text), QColor(255, 0, 0));
+}
+
+}  // namespace
+}  // namespace zent::test
+
+namespace zent::test {
+namespace {
+
+TEST(Form2GraphTest, TheGraphCarriesItsStoredPropertiesAndTakesTheReceivedCounts) {
+    TempDir dir;
+    platform::sim::SimMachine machine;
+    machine.ipHelper.table = {platform::MibIfRow{1, "lo", 0, 0, 64}, platform::MibIfRow{2, "eth0", 0, 0, 64}};
+    machine.ipHelper.counters[2] = {{1000, 0}, {51000, 0}, {400000, 0}};
+    core::MonitorCore core(machine.platform());
+    core::Form2 window(core);
+    core.setView(&window);
+    ASSERT_TRUE(core.Main(dir.path()));
+    window.showWindow();
+    EXPECT_EQ(window.graphMove2->MaxValue(), 100000.0f);
+    EXPECT_EQ(window.graphMove2->GraphColor(), 16777088);
+    EXPECT_EQ(window.graphMove2->GridColor(), 16711680);
+    EXPECT_EQ(window.graphMove2->BackColor(), 0);
+
+    const std::size_t before = window.graphMove2->model().samples().size();
+    core.Timer1_Timer();
+    EXPECT_EQ(window.graphMove2->model().samples().size(), before);  // the first sample only records
+    core.Timer1_Timer();
+    core.Timer1_Timer();
+    const auto& samples = window.graphMove2->model().samples();
+    ASSERT_EQ(samples.size(), before + 2);
+    EXPECT_EQ(samples[samples.size() - 2], 50000.0f);
+    EXPECT_EQ(samples.back(), 100000.0f);
 }
 
 }  // namespace
