@@ -51,6 +51,13 @@ void NetlinkSocket::close() {
     fd_ = -1;
 }
 
+std::uint32_t NetlinkSocket::portId() const {
+    sockaddr_nl local{};
+    socklen_t length = sizeof local;
+    if (fd_ < 0 || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&local), &length) != 0) return 0;
+    return local.nl_pid;
+}
+
 int NetlinkSocket::send(std::span<const unsigned char> request) {
     if (fd_ < 0) return EBADF;
     const sockaddr_nl kernel = kernelAddress();

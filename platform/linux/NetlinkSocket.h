@@ -21,6 +21,8 @@ public:
     int open();
     bool isOpen() const { return fd_ >= 0; }
     void close();
+    // The port the kernel bound this socket to; 0 when closed.
+    std::uint32_t portId() const;
 
     int send(std::span<const unsigned char> request);
     // One whole datagram from the kernel; ETIMEDOUT when none came before deadline.
