@@ -8,8 +8,8 @@
 // profile functions do. Texts in memory are UTF-8; files use the code page.
 namespace zent::platform {
 
-// The section's lines joined by NUL characters, each followed by one NUL, cut to
-// bufferSize - 2 characters. Its size is the count copied; empty when the file or
+// The section's lines, each followed by one NUL, cut to at most bufferSize - 2
+// bytes on a character boundary. Its size is the count copied; empty when the file or
 // section is missing or holds no line.
 std::string GetPrivateProfileSection(const std::string& section, std::size_t bufferSize,
                                      const std::string& path, const Codepage& codepage);
