@@ -91,6 +91,8 @@ struct ListCase {
     std::vector<std::string> violations;  // "deny" or "allow", in order
 };
 
+void PrintTo(const ListCase& c, std::ostream* os) { *os << c.name; }
+
 class SessionListTable : public SessionPassTest, public ::testing::WithParamInterface<ListCase> {};
 
 TEST_P(SessionListTable, QueuesWhatBreaksAnEnabledList) {

@@ -40,6 +40,8 @@ struct ReadCase {
     std::int32_t backcolor;
 };
 
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
 class SettingsReadTable : public SettingsFileTest, public ::testing::WithParamInterface<ReadCase> {};
 
 TEST_P(SettingsReadTable, AppliesKeysUpToTheFirstBadValue) {
@@ -73,6 +75,8 @@ struct BrokenCase {
     const char* name;
     std::string bytes;
 };
+
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
 
 class SettingsBrokenTable : public SettingsFileTest, public ::testing::WithParamInterface<BrokenCase> {};
 
