@@ -14,7 +14,7 @@
 #include <QScreen>
 #include <QTreeWidget>
 
-#include "ColorRef.h"
+#include "SystemColors.h"
 #include "MonitorCore.h"
 #include "PropertyBagFile.h"
 #include "frmMENU.h"
@@ -69,7 +69,7 @@ Form2::Form2(MonitorCore& core, QWidget* parent) : QWidget(parent), core_(core) 
     setFont(small);
     setAutoFillBackground(true);
     QPalette back = palette();
-    back.setColor(QPalette::Window, colorFromColorRef(static_cast<std::int32_t>(0x80000000u)));
+    back.setColor(QPalette::Window, graph::resolveColorRef(static_cast<std::int32_t>(0x80000000u), back));
     setPalette(back);
 
     auto* decoration = new Decoration(this);
@@ -179,8 +179,8 @@ void Form2::refresh() {
         if (Label1[k]->text() != text) Label1[k]->setText(text);
     }
     QPalette colours = lblJu->palette();
-    const QColor backColor = colorFromColorRef(cells.lblJuBackColor);
-    const QColor foreColor = colorFromColorRef(cells.lblJuForeColor);
+    const QColor backColor = graph::resolveColorRef(cells.lblJuBackColor, colours);
+    const QColor foreColor = graph::resolveColorRef(cells.lblJuForeColor, colours);
     if (colours.color(QPalette::Base) != backColor || colours.color(QPalette::Text) != foreColor) {
         colours.setColor(QPalette::Base, backColor);
         colours.setColor(QPalette::Text, foreColor);

@@ -109,6 +109,8 @@ private:
     void handleSession(const std::string& machine, const std::string& user, const std::string& clientType,
                        SessionPassState& pass);
     std::string trafficFigures(const char* sentLabel, const char* receivedLabel) const;
+    void sampleCounter(std::uint64_t reading, std::uint64_t& now, std::uint64_t& previous,
+                       std::optional<std::uint64_t>& delta, std::string& cell, unsigned bits, bool toGraph);
     void applyLogColors();
     void refreshView();
     void saveLogToDatedFile();

@@ -31,6 +31,23 @@ void MonitorCore::LoadInterfaceTable() {
         form2.lblSoJu[3] = std::to_string(i) + ": " + form2.IfRows[i].description;
 }
 
+// One counter's sample: the first after start or Stop only records it.
+void MonitorCore::sampleCounter(std::uint64_t reading, std::uint64_t& now, std::uint64_t& previous,
+                                std::optional<std::uint64_t>& delta, std::string& cell, unsigned bits,
+                                bool toGraph) {
+    now = reading;
+    if (!delta) {
+        previous = now;
+        cell = "0";
+        delta = 0;
+        return;
+    }
+    delta = counterDelta(now, previous, bits);
+    cell = std::to_string(*delta);
+    if (toGraph && graphSetValue) graphSetValue(static_cast<float>(std::min<std::uint64_t>(*delta, 100000)));
+    previous = now;
+}
+
 void MonitorCore::sampleTraffic() {
     const auto position = watchedPosition(form2.lblSoJu[3]);
     if (position != sampledPosition_) {
@@ -52,28 +69,10 @@ void MonitorCore::sampleTraffic() {
         return;
     }
 
-    InOctetsNow = row.inOctets;
-    if (!InOctetsDelta) {
-        InOctetsPrev = InOctetsNow;
-        form2.lblSoJu[0] = "0";
-        InOctetsDelta = 0;
-    } else {
-        InOctetsDelta = counterDelta(InOctetsNow, InOctetsPrev, row.counterBits);
-        form2.lblSoJu[0] = std::to_string(*InOctetsDelta);
-        if (graphSetValue) graphSetValue(static_cast<float>(std::min<std::uint64_t>(*InOctetsDelta, 100000)));
-        InOctetsPrev = InOctetsNow;
-    }
-
-    OutOctetsNow = row.outOctets;
-    if (!OutOctetsDelta) {
-        OutOctetsPrev = OutOctetsNow;
-        form2.lblSoJu[1] = "0";
-        OutOctetsDelta = 0;
-    } else {
-        OutOctetsDelta = counterDelta(OutOctetsNow, OutOctetsPrev, row.counterBits);
-        form2.lblSoJu[1] = std::to_string(*OutOctetsDelta);
-        OutOctetsPrev = OutOctetsNow;
-    }
+    sampleCounter(row.inOctets, InOctetsNow, InOctetsPrev, InOctetsDelta, form2.lblSoJu[0], row.counterBits,
+                  true);
+    sampleCounter(row.outOctets, OutOctetsNow, OutOctetsPrev, OutOctetsDelta, form2.lblSoJu[1], row.counterBits,
+                  false);
 }
 
 }  // namespace zent::core
