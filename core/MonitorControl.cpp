@@ -64,7 +64,7 @@ void MonitorCore::Command5_Click() {
 
 void MonitorCore::Timer1_Timer() {
     // The session pass yields, so a tick can fall due inside a tick; it is dropped.
-    if (inTick_ || exiting_) return;
+    if (inTick_) return;
     inTick_ = true;
     auto step = [](auto&& run) {
         try {

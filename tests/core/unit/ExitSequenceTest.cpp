@@ -85,3 +85,17 @@ TEST_F(ExitSequenceTest, ClosingTheWindowOnlyHidesIt) {
 
 }  // namespace
 }  // namespace zent::test
+
+namespace zent::test {
+namespace {
+
+TEST_F(ExitSequenceTest, TicksDuringTheConfirmationStillRunAndTheirLinesAreSaved) {
+    machine.netApi.sessions = {platform::SessionInfo2{std::string("PC1"), std::string("taro"), 0, 0, 0, 0,
+                                                      std::string("SMB3_11")}};
+    machine.shell.onMessageBox = [&](const platform::sim::MessageBoxCall&) { core->Timer1_Timer(); };
+    core->ExitProgram();
+    EXPECT_THAT(readFileBytes(dated(1)), ::testing::HasSubstr("  PC : PC1 USER : taro OS : SMB3_11"));
+}
+
+}  // namespace
+}  // namespace zent::test
