@@ -101,14 +101,33 @@ std::uint32_t LinuxNetApi::NetSessionDel(const std::string& uncClientName, const
     // cut costs a /proc read and nothing more.
     const auto table = served_;
     std::vector<ServedSession> targets;
+    bool underWay = false;
     for (const auto& session : *table) {
         if (!machine.empty() && !sameName(session.machine, machine)) continue;
         if (!userName.empty() && !sameName(session.user, userName)) continue;
         const bool known = std::any_of(targets.begin(), targets.end(),
                                        [&](const ServedSession& target) { return target.pid == session.pid; });
-        if (!known && sameProcessAlive(session.pid, session.startTicks)) targets.push_back(session);
+        if (known || !sameProcessAlive(session.pid, session.startTicks)) continue;
+        if (ending_.count(session.pid) != 0) {
+            underWay = true;
+        } else {
+            targets.push_back(session);
+        }
     }
-    if (targets.empty()) return NERR_ClientNameNotFound;
+    // The delete under way reports how it ends; this one has nothing more to do.
+    if (targets.empty()) return underWay ? NERR_Success : NERR_ClientNameNotFound;
+
+    // Marked as being ended for as long as this call runs, however it leaves.
+    struct Ending {
+        std::set<pid_t>& ending;
+        const std::vector<ServedSession>& targets;
+        Ending(std::set<pid_t>& set, const std::vector<ServedSession>& list) : ending(set), targets(list) {
+            for (const auto& target : targets) ending.insert(target.pid);
+        }
+        ~Ending() {
+            for (const auto& target : targets) ending.erase(target.pid);
+        }
+    } marked(ending_, targets);
 
     const std::string conf = confFromEnvironment();
     return runAside(pump_, [this, &targets, &conf] {
@@ -116,11 +135,11 @@ std::uint32_t LinuxNetApi::NetSessionDel(const std::string& uncClientName, const
         std::uint32_t failure = NERR_Success;
         for (const auto& target : targets) {
             if (!sameProcessAlive(target.pid, target.startTicks)) continue;
-            const std::uint32_t status = tools_.shutdownServer(target.pid, conf);
-            if (status == NERR_Success) {
+            const std::uint32_t outcome = tools_.shutdownServer(target.pid, conf);
+            if (outcome == NERR_Success) {
                 cut = true;
             } else if (sameProcessAlive(target.pid, target.startTicks)) {
-                failure = status;
+                failure = outcome;
             }
         }
         if (cut) return NERR_Success;

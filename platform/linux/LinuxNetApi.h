@@ -2,6 +2,7 @@
 #include <sys/types.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,9 @@ private:
     // Replaced whole by each session enumeration; a delete keeps its own copy of the
     // pointer, since further calls can run while it yields.
     std::shared_ptr<const std::vector<ServedSession>> served_ = std::make_shared<std::vector<ServedSession>>();
+    // Processes that a delete is asking to end right now; a delete that runs while
+    // that one yields leaves them to it instead of starting smbcontrol again.
+    std::set<pid_t> ending_;
 };
 
 }  // namespace zent::platform::linuxos

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -24,9 +25,19 @@ namespace {
 using namespace std::chrono_literals;
 using platform::linuxos::LinuxNetApi;
 
-class NoPump final : public platform::EventPump {
+// Runs the hook (once at a time) at each yield, as timer ticks would run.
+class HookPump final : public platform::EventPump {
 public:
-    void yield() override {}
+    std::function<void()> hook;
+    void yield() override {
+        if (!hook || inHook) return;
+        inHook = true;
+        hook();
+        inHook = false;
+    }
+
+private:
+    bool inHook = false;
 };
 
 // The linux backend with stand-ins for Samba's tools on PATH: shell scripts that
@@ -91,7 +102,7 @@ protected:
     TempDir dir;
     std::string savedPath;
     std::vector<pid_t> sleepers;
-    NoPump pump;
+    HookPump pump;
     LinuxNetApi api{pump};
 };
 
@@ -189,6 +200,24 @@ TEST_F(LinuxNetApiStandInToolsTest, DeleteRefusedBySmbcontrolIsAccessDenied) {
 
     EXPECT_EQ(api.NetSessionDel("\\\\PCONE", "guest"), platform::ERROR_ACCESS_DENIED);
     EXPECT_EQ(api.NetSessionDel("\\\\", ""), platform::ERROR_INVALID_PARAMETER) << "never every session at once";
+}
+
+// A delete that runs while another yields (the next 100 ms tick) leaves the
+// process that the first one is ending to it, instead of signalling it again.
+TEST_F(LinuxNetApiStandInToolsTest, DeleteDuringAnotherDeleteSignalsNothingMore) {
+    const pid_t served = startFakeSmbd();
+    statusPrints("{\"sessions\": [" + session("pcone", std::to_string(served)) + "]}");
+    tool("smbcontrol", "sleep 0.3");
+    std::uint32_t resume = 0;
+    ASSERT_EQ(api.NetSessionEnum2(0xFFFFFFFF, resume).status, platform::NERR_Success);
+
+    std::vector<std::uint32_t> inner;
+    pump.hook = [&] {
+        if (inner.size() < 3) inner.push_back(api.NetSessionDel("\\\\PCONE", "guest"));
+    };
+    EXPECT_EQ(api.NetSessionDel("\\\\PCONE", "guest"), platform::NERR_Success);
+    EXPECT_EQ(inner, std::vector<std::uint32_t>(3, platform::NERR_Success));
+    EXPECT_EQ(calls("smbcontrol"), "-s " + dir.file("smb.conf") + " " + std::to_string(served) + " shutdown\n");
 }
 
 }  // namespace
