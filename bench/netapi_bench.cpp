@@ -2,6 +2,7 @@
 // (NetSessionEnum2 + NetFileEnum3) against a real smbd with 50 sessions and 500
 // open files, side by side with `smbstatus --json` run alone; prints the ratio.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 
 #include "ChildProcess.h"
 #include "LinuxNetApi.h"
+#include "SmbStatusParser.h"
 #include "Status.h"
 
 #if __has_include("SambaServer.h")
@@ -34,6 +36,15 @@ public:
 };
 
 std::string g_conf;
+std::string g_report;  // one smbstatus output of the server, for the parser alone
+
+void BM_ParseReport(benchmark::State& state) {
+    for (auto _ : state) {
+        auto report = zent::platform::linuxos::SmbStatusParser::parse(g_report, 0);
+        if (!report) state.SkipWithError("the report does not parse");
+        benchmark::DoNotOptimize(report);
+    }
+}
 
 void BM_SmbstatusAlone(benchmark::State& state) {
     const std::vector<std::string> argv{"smbstatus", "-s", g_conf, "--json"};
@@ -57,9 +68,21 @@ void BM_SessionPassAndOpenFileStep(benchmark::State& state) {
     }
 }
 
+void BM_SessionPassAlone(benchmark::State& state) {
+    NoPump pump;
+    LinuxNetApi api(pump);
+    for (auto _ : state) {
+        std::uint32_t resume = 0;
+        const auto sessions = api.NetSessionEnum2(0xFFFFFFFF, resume);
+        if (sessions.status != 0) state.SkipWithError("enumeration failed");
+        benchmark::DoNotOptimize(sessions.records.data());
+    }
+}
+
 // Keeps each benchmark's time per iteration, for the ratio.
 class RatioReporter final : public benchmark::ConsoleReporter {
 public:
+    RatioReporter() : ConsoleReporter(::isatty(1) ? OO_Defaults : OO_Tabular) {}
     std::map<std::string, double> seconds;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
@@ -124,7 +147,13 @@ int main(int argc, char** argv) {
         }
     }
 
+    g_report = runChild({"smbstatus", "-s", g_conf, "--json"}, ChildLimits{std::chrono::milliseconds(30000), 64u << 20}).out;
+    benchmark::RegisterBenchmark("BM_ParseReport", BM_ParseReport)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_SmbstatusAlone", BM_SmbstatusAlone)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(3.0);
+    benchmark::RegisterBenchmark("BM_SessionPassAlone", BM_SessionPassAlone)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond)
         ->MinTime(3.0);
