@@ -24,7 +24,7 @@ struct SmbStatusReport {
 // The text is untrusted: anything that is not a JSON object with at least one of
 // the sections "sessions", "tcons" and "open_files" gives nullopt; within it,
 // missing or mistyped fields are left out. Sections may be objects keyed by id
-// (as Samba 4.16 and later print them) or arrays of the same entries.
+// (as Samba 4.17 prints them) or arrays of the same entries.
 class SmbStatusParser {
 public:
     // nowSeconds (seconds since 1970) measures session ages when the text has no
