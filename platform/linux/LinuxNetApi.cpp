@@ -14,6 +14,9 @@
 namespace zent::platform::linuxos {
 namespace {
 
+// How long the open files of a session enumeration stand in for a new reading.
+constexpr auto kFileSnapshotAge = std::chrono::seconds(2);
+
 std::string confFromEnvironment() {
     const char* conf = std::getenv("ZENT_SMB_CONF");
     return conf != nullptr ? std::string(conf) : std::string();
@@ -57,10 +60,12 @@ SessionEnumPage LinuxNetApi::NetSessionEnum2(std::uint32_t, std::uint32_t& resum
         return enumerated;
     });
     served_ = std::make_shared<const std::vector<ServedSession>>(std::move(result.served));
+    lastFiles_ = {};
 
     SessionEnumPage page;
     page.status = result.read.status;
     if (page.status != NERR_Success) return page;
+    lastFiles_ = {std::move(result.read.report.openFiles), std::chrono::steady_clock::now(), true};
     page.records.reserve(result.read.report.sessions.size());
     for (auto& session : result.read.report.sessions) page.records.push_back(std::move(session.info));
     page.entriesread = page.totalentries = static_cast<std::uint32_t>(page.records.size());
@@ -76,12 +81,19 @@ SessionEnum50Result LinuxNetApi::NetSessionEnum50(const std::string&, std::uint1
 FileEnumPage LinuxNetApi::NetFileEnum3(const std::string& basePath, const std::string& userName, std::uint32_t,
                                        std::uint32_t& resumeHandle) {
     resumeHandle = 0;
-    const std::string conf = confFromEnvironment();
-    SambaTools::StatusRead read = runAside(pump_, [this, conf] { return tools_.readStatus(conf); });
+    std::vector<FileInfo3> files;
     FileEnumPage page;
-    page.status = read.status;
-    if (page.status != NERR_Success) return page;
-    for (auto& file : read.report.openFiles) {
+    if (lastFiles_.fresh && std::chrono::steady_clock::now() - lastFiles_.taken < kFileSnapshotAge) {
+        files = std::move(lastFiles_.files);
+        lastFiles_ = {};
+    } else {
+        const std::string conf = confFromEnvironment();
+        SambaTools::StatusRead read = runAside(pump_, [this, conf] { return tools_.readStatus(conf); });
+        page.status = read.status;
+        if (page.status != NERR_Success) return page;
+        files = std::move(read.report.openFiles);
+    }
+    for (auto& file : files) {
         // The base path narrows to paths that begin with it; the user name to that user's opens.
         if (!basePath.empty() && file.fi3_pathname.value_or(std::string()).rfind(basePath, 0) != 0) continue;
         if (!userName.empty() && !sameName(file.fi3_username.value_or(std::string()), userName)) continue;

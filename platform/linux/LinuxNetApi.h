@@ -1,6 +1,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <chrono>
 #include <memory>
 #include <set>
 #include <string>
@@ -17,7 +18,10 @@ namespace zent::platform::linuxos {
 // ZENT_SMB_CONF when it is set. Each call that waits on a tool runs it on a worker
 // while the UI thread keeps yielding.
 //
-// One enumeration call returns every record (status 0, resume handle 0). A session
+// One enumeration call returns every record (status 0, resume handle 0). The open
+// files of a session enumeration serve the one file enumeration that follows it
+// within a moment (the monitor asks for both in one tick), so a tick runs
+// smbstatus once, not twice. A session
 // delete ends the smbd processes that the last session enumeration read as serving
 // the client's sessions, and only while each is still the process that was read.
 class LinuxNetApi final : public NetApi {
@@ -48,6 +52,14 @@ private:
     // Processes that a delete is asking to end right now; a delete that runs while
     // that one yields leaves them to it instead of starting smbcontrol again.
     std::set<pid_t> ending_;
+    // The open files read with the last session enumeration, until a file
+    // enumeration takes them or they grow old.
+    struct FileSnapshot {
+        std::vector<FileInfo3> files;
+        std::chrono::steady_clock::time_point taken;
+        bool fresh = false;
+    };
+    FileSnapshot lastFiles_;
 };
 
 }  // namespace zent::platform::linuxos

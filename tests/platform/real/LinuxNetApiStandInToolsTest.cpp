@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -154,6 +156,30 @@ TEST_F(LinuxNetApiStandInToolsTest, ServerThatDoesNotRunIsNotAskedAtAll) {
     EXPECT_EQ(calls("smbstatus"), "-s " + dir.file("smb.conf") + " --json\n");
     // The pid directory is asked once, for the conf in ZENT_SMB_CONF.
     EXPECT_EQ(calls("testparm"), "-s --parameter-name=pid directory " + dir.file("smb.conf") + "\n");
+}
+
+// A tick asks for sessions and then for open files: smbstatus runs once for both,
+// and a file enumeration on its own reads afresh.
+TEST_F(LinuxNetApiStandInToolsTest, OpenFilesOfTheSessionReadingServeTheFileStepThatFollows) {
+    statusPrints(R"({"sessions": {}, "tcons": {}, "open_files": {"/srv/a": {"service_path": "/srv",
+                    "filename": "a", "opens": {}}}})");
+    auto runs = [&] {
+        const std::string log = calls("smbstatus");
+        return std::count(log.begin(), log.end(), '\n');
+    };
+    std::uint32_t resume = 0;
+    ASSERT_EQ(api.NetSessionEnum2(0xFFFFFFFF, resume).status, platform::NERR_Success);
+    const auto first = api.NetFileEnum3("", "", 0xFFFFFFFF, resume);
+    EXPECT_EQ(first.status, platform::NERR_Success);
+    EXPECT_EQ(runs(), 1);
+    const auto second = api.NetFileEnum3("", "", 0xFFFFFFFF, resume);
+    EXPECT_EQ(runs(), 2);
+    EXPECT_EQ(first.records.size(), second.records.size());
+
+    // A failed session reading leaves nothing to reuse.
+    tool("smbstatus", "exit 3");
+    EXPECT_NE(api.NetSessionEnum2(0xFFFFFFFF, resume).status, platform::NERR_Success);
+    EXPECT_NE(api.NetFileEnum3("", "", 0xFFFFFFFF, resume).status, platform::NERR_Success);
 }
 
 // Only a live smbd that the enumeration read, and that started before smbstatus
