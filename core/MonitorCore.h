@@ -119,6 +119,7 @@ private:
     bool exiting_ = false;
     bool inTick_ = false;
     bool inCut_ = false;
+    bool trayRemoved_ = false;
     std::optional<std::size_t> sampledPosition_;  // the table row the counters were last read from
     std::string codFileName_;
 };

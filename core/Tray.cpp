@@ -25,6 +25,8 @@ std::string trayTipText(const std::string& tip, const platform::Codepage& codepa
 }  // namespace
 
 void MonitorCore::AddTrayIcon() {
+    // A pass that was waiting on the server when the exit removed the icon must not bring it back.
+    if (trayRemoved_) return;
     platform::NotifyIconData data;
     data.iconFile = form2.windowIconFile;
     data.szTip = trayTipText(g.TrayTip, platform.codepage);
@@ -33,6 +35,7 @@ void MonitorCore::AddTrayIcon() {
 }
 
 void MonitorCore::RemoveTrayIcon() {
+    trayRemoved_ = true;
     platform::NotifyIconData data;
     data.uFlags = 5;
     data.uCallbackMessage = 11;

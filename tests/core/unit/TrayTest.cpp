@@ -37,6 +37,10 @@ TEST_F(TrayTest, ExitRemovesTheIconAndAShellRestartGetsItBack) {
     EXPECT_FALSE(machine.shell.trayPresent);
     EXPECT_EQ(machine.shell.trayCalls.back().first, platform::NIM_DELETE);
     EXPECT_EQ(machine.shell.trayCalls.back().second.uFlags, 5u);
+
+    // A pass still under way when the exit ended things does not bring the icon back.
+    core->RefreshSessions("SERVER");
+    EXPECT_FALSE(machine.shell.trayPresent);
 }
 
 }  // namespace
