@@ -44,13 +44,15 @@ int main(int argc, char** argv) {
     zent::core::Form2 window(core);
     core.setView(&window);
 
-    // The end of the desktop session: log it, save, and end without asking.
+    // The end of the desktop session: log it, save, and end without asking. Before
+    // the instance guard is taken nothing may be written, so then it only ends.
+    bool guardTaken = false;
     bool ended = false;
     auto endSession = [&] {
         if (ended) return;
         ended = true;
-        core.sessionEnding();
-        QCoreApplication::exit(0);
+        if (guardTaken) core.sessionEnding();
+        zent::core::endProcessNow();
     };
     SessionEndSignals endSignals;
     QObject::connect(&endSignals, &SessionEndSignals::sessionEnding, &app, endSession);
@@ -59,6 +61,10 @@ int main(int argc, char** argv) {
     const std::string appDir = zent::core::chooseAppDir(
         environment("ZENT_APPDIR"), QCoreApplication::applicationDirPath().toStdString(),
         QDir::homePath().toStdString() + "/.local/share/Zent_Quonda2");
-    if (!core.Main(appDir, [&] { zent::core::installIcons(core.g.AppDir); })) return 0;
+    if (!core.Main(appDir, [&] {
+            guardTaken = true;
+            zent::core::installIcons(core.g.AppDir);
+        }))
+        return 0;
     return QApplication::exec();
 }

@@ -1,6 +1,8 @@
 #include "Form2.h"
 
 #include <QCheckBox>
+#include <cstdio>
+#include <cstdlib>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -219,7 +221,12 @@ void Form2::popupTrayMenu() {
     menuHost_->popUp();
 }
 
-void Form2::endProcess() { QCoreApplication::exit(0); }
+void Form2::endProcess() { endProcessNow(); }
+
+void endProcessNow() {
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
 
 void Form2::closeEvent(QCloseEvent* event) {
     event->ignore();

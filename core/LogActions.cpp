@@ -54,6 +54,10 @@ void MonitorCore::AutoSaveLog() {
 }
 
 void MonitorCore::sessionEnding() {
+    // Nothing ticks any more, so the saved file ends with the session-end line.
+    form2.Timer1.setEnabled(false);
+    form2.Timer2.setEnabled(false);
+    form2.Timer3.setEnabled(false);
     if (g.settings.LogFlag == 0) return;
     addStampedLine(texts::SessionEnded);
     saveLogToDatedFile();

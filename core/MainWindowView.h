@@ -29,4 +29,7 @@ public:
     virtual void endProcess() = 0;
 };
 
+// Ends the process at once: no event loop, tick or window gets to run again.
+[[noreturn]] void endProcessNow();
+
 }  // namespace zent::core

@@ -25,6 +25,7 @@ long long monitorPeriod(const std::string& logInterval) {
 }
 
 void MonitorCore::StartMonitoring() {
+    ++monitorRun_;
     const std::string uptime = uptimeText(platform.system->GetTickCount64());
     g.TrayTip = texts::TipRunning;
     form2.buttons.Command4 = false;
@@ -51,6 +52,7 @@ void MonitorCore::Command4_Click() {
 }
 
 void MonitorCore::Command5_Click() {
+    ++monitorRun_;
     InOctetsDelta.reset();
     OutOctetsDelta.reset();
     loadStateIcon(texts::IconOff);
@@ -66,6 +68,7 @@ void MonitorCore::Timer1_Timer() {
     // The session pass yields, so a tick can fall due inside a tick; it is dropped.
     if (inTick_) return;
     inTick_ = true;
+    tickRun_ = monitorRun_;
     auto step = [](auto&& run) {
         try {
             run();
@@ -75,7 +78,8 @@ void MonitorCore::Timer1_Timer() {
     };
     step([this] { sampleTraffic(); });
     step([this] { MonitorTick(); });
-    step([this] { LogOpenFiles(); });
+    // A Stop while the pass waited on the server ends the tick: nothing runs while stopped.
+    if (!tickOvertaken()) step([this] { LogOpenFiles(); });
     inTick_ = false;
     refreshView();
 }
@@ -84,6 +88,7 @@ void MonitorCore::MonitorTick() {
     UpdateConnectionState();
     form2.Label1[2] = ConnectionState[2];
     RefreshSessions(form2.txtServerName);
+    if (tickOvertaken()) return;
 
     const auto n = static_cast<std::uint32_t>(form2.ListView2.size());
     if (g.settings.WindowFlag != 1 || n == LastPopupCount) return;

@@ -46,6 +46,8 @@ public:
     void ShowLocalIP();
     bool IsOnline();
     bool isMonitoring() const { return !form2.buttons.Command4; }
+    // True inside a tick that Stop or Start has overtaken while it waited.
+    bool tickOvertaken() const { return inTick_ && monitorRun_ != tickRun_; }
 
     // The log view.
     void addStampedLine(const std::string& message);
@@ -120,6 +122,8 @@ private:
     bool inTick_ = false;
     bool inCut_ = false;
     bool trayRemoved_ = false;
+    std::uint64_t monitorRun_ = 0;  // counts starts and stops
+    std::uint64_t tickRun_ = 0;     // monitorRun_ when the running tick began
     std::optional<std::size_t> sampledPosition_;  // the table row the counters were last read from
     std::string codFileName_;
 };

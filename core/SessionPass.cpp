@@ -53,7 +53,9 @@ void MonitorCore::RefreshSessions(const std::string& serverName) {
         std::uint32_t resume = 0;
         for (int call = 0; call < kMaxEnumerationCalls; ++call) {
             platform.pump->yield();
+            if (tickOvertaken()) break;
             const platform::SessionEnumPage page = platform.netApi->NetSessionEnum2(kPreferAll, resume);
+            if (tickOvertaken()) break;
             if (page.status != platform::NERR_Success && page.status != platform::ERROR_MORE_DATA) break;
             const std::size_t read = std::min<std::size_t>(page.entriesread, page.records.size());
             if (g.settings.PacketFlag == 1 && read == 0 && form2.lblSoJu[0] != "0")
@@ -64,8 +66,17 @@ void MonitorCore::RefreshSessions(const std::string& serverName) {
                 if (user.empty()) continue;
                 handleSession(record.sesi2_cname.value_or(""), user, record.sesi2_cltype_name.value_or(""), pass);
             }
-            // Done when the server says so, or when "more" brings nothing new.
-            if (page.status == platform::NERR_Success || read == 0) break;
+            // Done when the server says so, when it has given all it counts, or
+            // when "more" brings nothing new.
+            if (page.status == platform::NERR_Success || read == 0 || page.entriesread == page.totalentries) break;
+        }
+        if (tickOvertaken()) {
+            // Stopped (or restarted) while the server answered: the pass leaves
+            // the state as Stop made it and queues nothing.
+            form2.ListView1.clear();
+            form2.ListView2.clear();
+            form2.Timer2.setInterval(0);
+            return;
         }
         form2.Label1[1] = std::string(texts::SessionCountPrefix) + std::to_string(pass.count);
         if (pass.count == 0) {

@@ -1,6 +1,8 @@
 #include "SessionTexts.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
 
 #include "NumberText.h"
 
@@ -20,27 +22,31 @@ std::string FormatSeconds(std::int64_t seconds) {
 std::string FormatByteSize(std::uint64_t bytes) {
     if (bytes < 1024) return std::to_string(bytes) + " バイト";
     static const char* const units[] = {"KB", "MB", "GB", "TB", "PB", "EB"};
+    // The smallest unit in which the value stays below 1000, so at most three digits
+    // show: 1,024,000 bytes are "0.97 MB", not "1000 KB".
     std::size_t unit = 0;
-    // value in 1/1000 of the unit, kept in integers so digits are cut, not rounded.
-    std::uint64_t whole = bytes / 1024;
-    std::uint64_t rest = bytes % 1024;
-    std::uint64_t scale = 1024;
-    while (whole >= 1024 && unit + 1 < sizeof units / sizeof units[0]) {
-        rest = bytes % (scale * 1024);
-        scale *= 1024;
-        whole = bytes / scale;
+    std::uint64_t divisor = 1024;
+    while (unit + 1 < std::size(units) && bytes / 1000 >= divisor) {
+        divisor *= 1024;
         ++unit;
     }
-    const auto fraction = static_cast<std::uint64_t>(static_cast<long double>(rest) * 1000.0L / static_cast<long double>(scale));
+    // Hundredths of the unit, cut rather than rounded; halving both keeps the
+    // fraction exact enough without overflow.
+    std::uint64_t rest = bytes % divisor;
+    std::uint64_t scale = divisor;
+    while (rest > UINT64_MAX / 100) {
+        rest >>= 1;
+        scale >>= 1;
+    }
+    const unsigned long long hundredths = (bytes / divisor) * 100 + rest * 100 / scale;
+    const unsigned long long whole = hundredths / 100;
     char buffer[64];
     if (whole < 10)
-        std::snprintf(buffer, sizeof buffer, "%llu.%02llu %s", static_cast<unsigned long long>(whole),
-                      static_cast<unsigned long long>(fraction / 10), units[unit]);
+        std::snprintf(buffer, sizeof buffer, "%llu.%02llu %s", whole, hundredths % 100, units[unit]);
     else if (whole < 100)
-        std::snprintf(buffer, sizeof buffer, "%llu.%01llu %s", static_cast<unsigned long long>(whole),
-                      static_cast<unsigned long long>(fraction / 100), units[unit]);
+        std::snprintf(buffer, sizeof buffer, "%llu.%01llu %s", whole, (hundredths % 100) / 10, units[unit]);
     else
-        std::snprintf(buffer, sizeof buffer, "%llu %s", static_cast<unsigned long long>(whole), units[unit]);
+        std::snprintf(buffer, sizeof buffer, "%llu %s", whole, units[unit]);
     return buffer;
 }
 

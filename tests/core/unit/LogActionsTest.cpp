@@ -107,3 +107,19 @@ TEST_F(LogActionsTest, EachStampReadsTheClockOnce) {
 
 }  // namespace
 }  // namespace zent::test
+
+namespace zent::test {
+namespace {
+
+TEST_F(LogActionsTest, SessionEndStopsTheTimersSoTheFileEndsWithItsLine) {
+    core->form2.Timer1.setInterval(1000);
+    core->form2.Timer2.setInterval(100);
+    core->sessionEnding();
+    EXPECT_FALSE(core->form2.Timer1.ticking());
+    EXPECT_FALSE(core->form2.Timer2.ticking());
+    EXPECT_THAT(readFileBytes(appFile("LogData/20040612-1.txt")),
+                ::testing::EndsWith("  Windowsが終了されました。\r\n"));
+}
+
+}  // namespace
+}  // namespace zent::test

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "../CoreFixture.h"
+#include "LogStamp.h"
 
 namespace zent::test {
 namespace {
@@ -315,6 +316,47 @@ TEST_F(SessionPassTest, ATickThatFallsDueInsideATickIsDropped) {
     core->Timer1_Timer();
     EXPECT_EQ(nested, 1);
     EXPECT_EQ(logLines().size(), 1u);
+}
+
+}  // namespace
+}  // namespace zent::test
+
+namespace zent::test {
+namespace {
+
+TEST_F(SessionPassTest, StopWhileThePassWaitsOnTheServerIsNotUndoneByIt) {
+    core->g.DenyList = list("OK", {"A"});
+    machine.netApi.sessions = {session("A", "taro")};
+    machine.netApi.openFiles = {platform::FileInfo3{0, 0, 0, std::string("/srv/x"), std::string("taro")}};
+    core->Command4_Click();
+    const std::size_t linesAfterStart = logLines().size();
+    machine.pump.hook = [&] {
+        machine.pump.hook = nullptr;
+        core->Command5_Click();  // the user presses Stop while smbstatus runs
+    };
+    core->Timer1_Timer();
+    EXPECT_EQ(core->g.TrayTip, "Zent_Quonda  －停止中－");
+    EXPECT_EQ(machine.shell.trayShown.szTip, "Zent_Quonda  －停止中－");
+    EXPECT_EQ(core->g.IconShown, "zentnetoff.ico");
+    EXPECT_TRUE(core->form2.ListView1.empty());
+    EXPECT_EQ(core->form2.Timer2.interval(), 0);
+    // Only the stop line came; no session, violation or open-file line.
+    ASSERT_EQ(logLines().size(), linesAfterStart + 1);
+    EXPECT_EQ(logLines().back(), "[2004/06/12 09:05:07]  監視を停止しました。");
+}
+
+TEST_F(SessionPassTest, APageThatBringsTheWholeTotalEndsTheCalls) {
+    machine.netApi.sessionPages = {{platform::ERROR_MORE_DATA, {session("A", "u1")}, 1, 1},
+                                   {platform::NERR_Success, {session("B", "u2")}, 1, 1}};
+    pass();
+    EXPECT_THAT(rows(core->form2.ListView2), ElementsAre("A/u1"));
+    EXPECT_EQ(machine.netApi.sessionPages.size(), 1u);
+}
+
+TEST(PlainLogTextTest, ControlsAndLineSeparatorsBecomeBlanks) {
+    EXPECT_EQ(core::plainLogText("a\r\nb\tc\x7f" "d"), "a  b c d");
+    EXPECT_EQ(core::plainLogText("x\xC2\x85y\xE2\x80\xA8z\xE2\x80\xA9"), "x y z ");
+    EXPECT_EQ(core::plainLogText("ﾌｧｲﾙ é"), "ﾌｧｲﾙ é");
 }
 
 }  // namespace

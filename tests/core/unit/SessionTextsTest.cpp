@@ -15,7 +15,8 @@ TEST(SessionTextsTest, FormatByteSizeKeepsThreeSignificantDigitsCut) {
     const std::pair<std::uint64_t, const char*> cases[] = {
         {0, "0 バイト"},          {1023, "1023 バイト"},     {1024, "1.00 KB"},
         {1536, "1.50 KB"},        {2047, "1.99 KB"},         {15360, "15.0 KB"},
-        {153600, "150 KB"},       {1048575, "1023 KB"},      {1048576, "1.00 MB"},
+        {153600, "150 KB"},       {1022976, "999 KB"},       {1024000, "0.97 MB"},
+        {1048575, "0.99 MB"},     {1048576, "1.00 MB"},
         {250000, "244 KB"},       {5ULL << 30, "5.00 GB"},   {UINT64_MAX, "15.9 EB"},
     };
     for (const auto& [bytes, text] : cases) EXPECT_EQ(core::FormatByteSize(bytes), text) << bytes;

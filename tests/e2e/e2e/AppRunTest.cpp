@@ -95,3 +95,35 @@ TEST_F(AppRunTest, LogFlagOffLeavesNoLogFile) {
 
 }  // namespace
 }  // namespace zent::test
+
+namespace zent::test {
+namespace {
+
+TEST_F(AppRunTest, SecondInstanceTouchesNoFileEvenWhenTheSessionEndsUnderIt) {
+    writeFileBytes(dir.file("setting.ini"), "[main]\r\ntime=10\r\nstart=1\r\nlogflag=1\r\n");
+    start();
+    QThread::msleep(800);
+
+    TempDir elsewhere;  // the second instance's working folder
+    QProcess second;
+    second.setProcessEnvironment(process.processEnvironment());
+    second.setWorkingDirectory(QString::fromStdString(elsewhere.path()));
+    second.start(ZENT_BINARY_PATH, {});
+    ASSERT_TRUE(second.waitForStarted(10000));
+    // It shows "既に起動されています。" and waits for OK; the session ends meanwhile.
+    QThread::msleep(800);
+    EXPECT_EQ(second.state(), QProcess::Running);
+    second.terminate();
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(QDir(QString::fromStdString(elsewhere.path())).isEmpty());
+    EXPECT_FALSE(QDir(QString::fromStdString(dir.file("LogData"))).exists());
+
+    endSession(100);
+    const auto lines = logFile();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_THAT(lines[2], HasSubstr("Windowsが終了されました。"));
+}
+
+}  // namespace
+}  // namespace zent::test
