@@ -102,7 +102,9 @@ namespace {
 TEST_F(AppRunTest, SecondInstanceTouchesNoFileEvenWhenTheSessionEndsUnderIt) {
     writeFileBytes(dir.file("setting.ini"), "[main]\r\ntime=10\r\nstart=1\r\nlogflag=1\r\n");
     start();
-    QThread::msleep(800);
+    // The list files appear once the first instance holds the guard.
+    for (int i = 0; i < 200 && readFileBytes(dir.file("pcset2.ini")).empty(); ++i) QThread::msleep(50);
+    ASSERT_FALSE(readFileBytes(dir.file("pcset2.ini")).empty());
 
     TempDir elsewhere;  // the second instance's working folder
     QProcess second;
