@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -25,38 +26,28 @@
 namespace zent::core {
 namespace {
 
-// The status strip: a dark band whose cells are white text inside rounded frames.
-class StatusStrip final : public QWidget {
+// A band shaded from top to bottom, with rounded frames drawn on it: the
+// decoration behind the buttons, and the status strip behind its cells.
+class ShadedBand final : public QWidget {
 public:
-    using QWidget::QWidget;
-    std::array<QRect, 5> cells{};
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        QLinearGradient band(0, 0, 0, height());
-        band.setColorAt(0, QColor(0x50, 0x58, 0x68));
-        band.setColorAt(1, QColor(0x20, 0x24, 0x2C));
-        p.fillRect(rect(), band);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QColor(0x40, 0x40, 0x40));
-        for (const auto& cell : cells) p.drawRoundedRect(QRectF(cell).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-    }
-};
-
-// Decoration behind the frame, the check box and the buttons.
-class Decoration final : public QWidget {
-public:
-    using QWidget::QWidget;
+    ShadedBand(QColor top, QColor bottom, QWidget* parent) : QWidget(parent), top_(top), bottom_(bottom) {}
+    std::vector<QRect> frames;
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         QLinearGradient shade(0, 0, 0, height());
-        shade.setColorAt(0, QColor(0xE4, 0xE8, 0xEE));
-        shade.setColorAt(1, QColor(0xB8, 0xC0, 0xCC));
+        shade.setColorAt(0, top_);
+        shade.setColorAt(1, bottom_);
         p.fillRect(rect(), shade);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QColor(0x40, 0x40, 0x40));
+        for (const auto& frame : frames) p.drawRoundedRect(QRectF(frame).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
     }
+
+private:
+    QColor top_;
+    QColor bottom_;
 };
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
@@ -74,7 +65,7 @@ Form2::Form2(MonitorCore& core, QWidget* parent) : QWidget(parent), core_(core) 
     back.setColor(QPalette::Window, graph::resolveColorRef(static_cast<std::int32_t>(0x80000000u), back));
     setPalette(back);
 
-    auto* decoration = new Decoration(this);
+    auto* decoration = new ShadedBand(QColor(0xE4, 0xE8, 0xEE), QColor(0xB8, 0xC0, 0xCC), this);
     decoration->setGeometry(px(60), px(4920), px(10815), px(975));
 
     auto* frame = new QGroupBox(QString::fromUtf8(texts::FrameDetails), this);
@@ -115,13 +106,13 @@ Form2::Form2(MonitorCore& core, QWidget* parent) : QWidget(parent), core_(core) 
     graphMove2->setGeometry(0, px(5880), px(9675), px(555));
     core_.graphSetValue = [graph = graphMove2](float value) { return graph->setValue(value); };
 
-    auto* strip = new StatusStrip(this);
+    auto* strip = new ShadedBand(QColor(0x50, 0x58, 0x68), QColor(0x20, 0x24, 0x2C), this);
     strip->setGeometry(px(-45), px(6390), px(9765), px(420));
     // Cells by number; left to right they stand 0, 4, 1, 2, 3.
     const std::array<std::pair<int, int>, 5> places{{{180, 2475}, {4845, 1035}, {6015, 1860}, {8055, 1470}, {2790, 1935}}};
     for (std::size_t k = 0; k < 5; ++k) {
         const QRect cell(px(places[k].first), 3, px(places[k].second), strip->height() - 6);
-        strip->cells[k] = cell;
+        strip->frames.push_back(cell);
         auto* label = new QLabel(strip);
         label->setTextFormat(Qt::PlainText);
         QFont cellFont = label->font();
