@@ -101,7 +101,7 @@ Form2::Form2(MonitorCore& core, QWidget* parent) : QWidget(parent), core_(core) 
     Command2 = addButton(texts::ButtonExit, 8460, &MonitorCore::Command2_Click);
     Command5->setEnabled(false);
 
-    graphMove2 = new graph::graphMove(graph::TwipsPerPixel{15, 15}, this);
+    graphMove2 = new graph::graphMove(this);  // twips per pixel from the screen's logical DPI
     graph::PropertyBagFile::apply(*graphMove2, QString::fromLatin1(graph::PropertyBagFile::kGraphMove2));
     graphMove2->setGeometry(0, px(5880), px(9675), px(555));
     core_.graphSetValue = [graph = graphMove2](float value) { return graph->setValue(value); };
