@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include <QDir>
 #include <QFile>
 
@@ -15,6 +17,20 @@ std::string withSlash(std::string path) {
     return path;
 }
 
+// Folders that belong to the system: a program installed there keeps its files in
+// the per-user folder, even when it runs as root and could write beside itself.
+bool isSystemFolder(const std::string& folder) {
+    static const char* const systemRoots[] = {"/usr", "/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32",
+                                              "/opt", "/etc", "/boot", "/var", "/srv", "/snap", "/nix"};
+    char* resolved = ::realpath(folder.c_str(), nullptr);
+    const std::string real = resolved != nullptr ? std::string(resolved) : folder;
+    std::free(resolved);
+    if (real == "/") return true;
+    for (const std::string root : systemRoots)
+        if (real == root || real.rfind(root + "/", 0) == 0) return true;
+    return false;
+}
+
 }  // namespace
 
 std::string chooseAppDir(const std::string& fromEnvironment, const std::string& executableDir,
@@ -23,7 +39,8 @@ std::string chooseAppDir(const std::string& fromEnvironment, const std::string& 
         QDir().mkpath(QString::fromStdString(fromEnvironment));
         return withSlash(fromEnvironment);
     }
-    if (!executableDir.empty() && ::access(executableDir.c_str(), W_OK) == 0) return withSlash(executableDir);
+    if (!executableDir.empty() && !isSystemFolder(executableDir) && ::access(executableDir.c_str(), W_OK) == 0)
+        return withSlash(executableDir);
     QDir().mkpath(QString::fromStdString(userDataDir));
     return withSlash(userDataDir);
 }

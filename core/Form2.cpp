@@ -214,6 +214,8 @@ void Form2::popupTrayMenu() {
 
 void Form2::endProcess() { endProcessNow(); }
 
+std::string Form2::GetTempDir() const { return core_.platform.system->GetTempPath(); }
+
 void endProcessNow() {
     std::fflush(nullptr);
     std::_Exit(0);

@@ -41,6 +41,9 @@ public:
     void popupTrayMenu() override;
     void endProcess() override;
 
+    // The user's temporary folder, ending with "/".
+    std::string GetTempDir() const;
+
     // The traffic graph: the bytes received per monitor tick.
     graph::graphMove* graphMove2 = nullptr;
 

@@ -71,8 +71,14 @@ public:
     // Files open on the shares, level 3.
     virtual FileEnumPage NetFileEnum3(const std::string& basePath, const std::string& userName,
                                       std::uint32_t prefmaxlen, std::uint32_t& resumeHandle) = 0;
-    // Ends the sessions of a client ("\\" and its name) and user; 0 when cut.
+    // Ends the sessions of a client ("\\" and its name) and user; 0 when cut. A
+    // client name that is "\\" alone names the user's sessions whose client the
+    // server reports without a name.
     virtual std::uint32_t NetSessionDel(const std::string& uncClientName, const std::string& userName) = 0;
+    // A round of deletes begins (one tick of the cutter). A backend that cuts from
+    // its last reading of the sessions may read them again once in a round, when a
+    // delete finds none of the sessions it names in that reading.
+    virtual void beginSessionDelRound() {}
     virtual std::uint32_t NetMessageBufferSend(const std::string& serverName, const std::string& msgName,
                                                const std::string& fromName, const std::string& text) = 0;
 };

@@ -103,31 +103,54 @@ FileEnumPage LinuxNetApi::NetFileEnum3(const std::string& basePath, const std::s
     return page;
 }
 
+void LinuxNetApi::beginSessionDelRound() { rereadInRound_ = false; }
+
+LinuxNetApi::Targets LinuxNetApi::liveTargets(const std::vector<ServedSession>& table, std::string_view machine,
+                                              const std::string& userName) const {
+    Targets found;
+    for (const auto& session : table) {
+        if (!sameName(session.machine, machine)) continue;
+        if (!userName.empty() && !sameName(session.user, userName)) continue;
+        const bool known = std::any_of(found.toEnd.begin(), found.toEnd.end(),
+                                       [&](const ServedSession& target) { return target.pid == session.pid; });
+        if (known || !sameProcessAlive(session.pid, session.startTicks)) continue;
+        if (ending_.count(session.pid) != 0) {
+            found.underWay = true;
+        } else {
+            found.toEnd.push_back(session);
+        }
+    }
+    return found;
+}
+
+void LinuxNetApi::rereadSessions() {
+    const std::string conf = confFromEnvironment();
+    auto served = runAside(pump_, [this, conf] {
+        const SambaTools::StatusRead read = tools_.readStatus(conf);
+        return read.status == NERR_Success ? servedSessions(read) : std::vector<ServedSession>();
+    });
+    served_ = std::make_shared<const std::vector<ServedSession>>(std::move(served));
+}
+
 std::uint32_t LinuxNetApi::NetSessionDel(const std::string& uncClientName, const std::string& userName) {
     std::string_view machine = uncClientName;
     while (!machine.empty() && machine.front() == '\\') machine.remove_prefix(1);
-    // An empty name stands for every client of the user; never for every session.
+    // Every delete names a user; never every session.
     if (machine.empty() && userName.empty()) return ERROR_INVALID_PARAMETER;
 
     // Only processes that are still the ones read are candidates; a session already
     // cut costs a /proc read and nothing more.
-    const auto table = served_;
-    std::vector<ServedSession> targets;
-    bool underWay = false;
-    for (const auto& session : *table) {
-        if (!machine.empty() && !sameName(session.machine, machine)) continue;
-        if (!userName.empty() && !sameName(session.user, userName)) continue;
-        const bool known = std::any_of(targets.begin(), targets.end(),
-                                       [&](const ServedSession& target) { return target.pid == session.pid; });
-        if (known || !sameProcessAlive(session.pid, session.startTicks)) continue;
-        if (ending_.count(session.pid) != 0) {
-            underWay = true;
-        } else {
-            targets.push_back(session);
-        }
+    Targets found = liveTargets(*served_, machine, userName);
+    if (found.toEnd.empty() && !found.underWay && !rereadInRound_) {
+        // The client may have reconnected to a new smbd since the last reading: read
+        // the live sessions again, once a round, and cut what serves them now.
+        rereadInRound_ = true;
+        rereadSessions();
+        found = liveTargets(*served_, machine, userName);
     }
     // The delete under way reports how it ends; this one has nothing more to do.
-    if (targets.empty()) return underWay ? NERR_Success : NERR_ClientNameNotFound;
+    if (found.toEnd.empty()) return found.underWay ? NERR_Success : NERR_ClientNameNotFound;
+    const std::vector<ServedSession>& targets = found.toEnd;
 
     // Marked as being ended for as long as this call runs, however it leaves.
     struct Ending {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Codepage.h"
@@ -21,9 +22,11 @@ namespace zent::platform::linuxos {
 // One enumeration call returns every record (status 0, resume handle 0). The open
 // files of a session enumeration serve the one file enumeration that follows it
 // within a moment (the monitor asks for both in one tick), so a tick runs
-// smbstatus once, not twice. A session
-// delete ends the smbd processes that the last session enumeration read as serving
-// the client's sessions, and only while each is still the process that was read.
+// smbstatus once, not twice. A session delete ends the smbd processes that the last
+// reading of the sessions names as serving the client's sessions, and only while
+// each is still the process that was read. When that reading holds none, the delete
+// reads the sessions again, at most once in a round of deletes, so a client that
+// reconnected to a new smbd is cut at once rather than at the next enumeration.
 class LinuxNetApi final : public NetApi {
 public:
     explicit LinuxNetApi(EventPump& pump) : pump_(pump) {}
@@ -32,6 +35,7 @@ public:
     FileEnumPage NetFileEnum3(const std::string& basePath, const std::string& userName, std::uint32_t prefmaxlen,
                               std::uint32_t& resumeHandle) override;
     std::uint32_t NetSessionDel(const std::string& uncClientName, const std::string& userName) override;
+    void beginSessionDelRound() override;
     std::uint32_t NetMessageBufferSend(const std::string& serverName, const std::string& msgName,
                                        const std::string& fromName, const std::string& text) override;
 
@@ -44,6 +48,16 @@ public:
     };
 
 private:
+    // The live processes that serve a client's sessions, and whether another delete
+    // is ending one of them right now.
+    struct Targets {
+        std::vector<ServedSession> toEnd;
+        bool underWay = false;
+    };
+    Targets liveTargets(const std::vector<ServedSession>& table, std::string_view machine,
+                        const std::string& userName) const;
+    void rereadSessions();
+
     EventPump& pump_;
     SambaTools tools_;
     // Replaced whole by each session enumeration; a delete keeps its own copy of the
@@ -52,6 +66,7 @@ private:
     // Processes that a delete is asking to end right now; a delete that runs while
     // that one yields leaves them to it instead of starting smbcontrol again.
     std::set<pid_t> ending_;
+    bool rereadInRound_ = false;  // the sessions were read again in this round of deletes
     // The open files read with the last session enumeration, until a file
     // enumeration takes them or they grow old.
     struct FileSnapshot {

@@ -134,6 +134,7 @@ public:
     std::vector<std::uint32_t> fileResumeHandlesSeen;
     std::vector<std::pair<std::string, std::uint16_t>> level50Calls;
     std::vector<SessionDelCall> deleteCalls;
+    int deleteRounds = 0;
     std::vector<std::vector<std::string>> messageCalls;
 
     SessionEnumPage NetSessionEnum2(std::uint32_t prefmaxlen, std::uint32_t& resumeHandle) override;
@@ -141,6 +142,7 @@ public:
     FileEnumPage NetFileEnum3(const std::string& basePath, const std::string& userName, std::uint32_t prefmaxlen,
                               std::uint32_t& resumeHandle) override;
     std::uint32_t NetSessionDel(const std::string& uncClientName, const std::string& userName) override;
+    void beginSessionDelRound() override { ++deleteRounds; }
     std::uint32_t NetMessageBufferSend(const std::string& serverName, const std::string& msgName,
                                        const std::string& fromName, const std::string& text) override;
 };

@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <stdexcept>
 
 #include "../CoreFixture.h"
 #include "LogStamp.h"
@@ -188,9 +189,10 @@ TEST_F(SessionPassTest, CutQueueIsCutOnEveryTickUntilTheNextPassAndNamesItsOwnRo
     core->Timer2_Timer();
     std::vector<std::string> calls;
     for (const auto& c : machine.netApi.deleteCalls) calls.push_back(c.uncClientName + "/" + c.userName);
-    // The empty-named row is skipped; the rows around it are still cut.
-    EXPECT_THAT(calls, ElementsAre("\\\\PC1/taro", "\\\\PC1/taro", "\\\\PC2/hana", "\\\\PC1/taro", "\\\\PC1/taro",
-                                   "\\\\PC2/hana"));
+    // Every row is cut, the one without a machine name too, on every tick.
+    EXPECT_THAT(calls, ElementsAre("\\\\PC1/taro", "\\\\PC1/taro", "\\\\PC2/hana", "\\\\/ghost", "\\\\PC1/taro",
+                                   "\\\\PC1/taro", "\\\\PC2/hana", "\\\\/ghost"));
+    EXPECT_EQ(machine.netApi.deleteRounds, 2);
     EXPECT_EQ(core->form2.ListView1.size(), 4u);
     EXPECT_EQ(core->form2.Timer2.interval(), 100);
 
@@ -203,6 +205,45 @@ TEST_F(SessionPassTest, CutQueueIsCutOnEveryTickUntilTheNextPassAndNamesItsOwnRo
     machine.netApi.deleteCalls.clear();
     core->Timer2_Timer();
     EXPECT_TRUE(machine.netApi.deleteCalls.empty());
+}
+
+TEST_F(SessionPassTest, EverySessionLoggedAsCutIsCut) {
+    core->g.DenyList = list("OK", {"BAD", "192.0.2.9"});
+    core->g.AllowList = list("OK", {"GOOD", "BAD"});
+    machine.netApi.sessions = {session("GOOD", "a"), session("BAD", "b"),       session("", "c"),
+                               session("192.0.2.9", "d"), session("OTHER", "e"), session("GOOD", "f")};
+    machine.netApi.sessions[2].sesi2_cname.reset();  // a null name, as a server may give it
+    pass();
+    core->Timer2_Timer();
+
+    std::vector<std::string> loggedAsCut;
+    for (const auto& line : logLines()) {
+        const auto end = line.find("に対して切断処理を実行しました｡");
+        if (end == std::string::npos) continue;
+        const auto start = line.find("違反の為､") + std::string("違反の為､").size();
+        loggedAsCut.push_back(line.substr(start, end - start));
+    }
+    EXPECT_THAT(loggedAsCut, ElementsAre("BAD", "", "192.0.2.9", "192.0.2.9", "OTHER"));
+    std::vector<std::string> left;
+    for (const auto& s : machine.netApi.sessions) left.push_back(s.sesi2_cname.value_or("") + "/" + *s.sesi2_username);
+    EXPECT_THAT(left, ElementsAre("GOOD/a", "GOOD/f"));
+}
+
+TEST_F(SessionPassTest, AFailingDeleteNeitherStopsTheRoundNorTheCutter) {
+    core->g.DenyList = list("OK", {"PC1", "PC2"});
+    machine.netApi.sessions = {session("PC1", "taro"), session("PC2", "hana")};
+    pass();
+    int calls = 0;
+    machine.netApi.deleteStatus = [&](const std::string& client, const std::string&) -> std::uint32_t {
+        ++calls;
+        if (client == "\\\\PC1") throw std::runtime_error("worker failed");
+        return platform::NERR_Success;
+    };
+    EXPECT_NO_THROW(core->Timer2_Timer());
+    EXPECT_EQ(calls, 2);
+    // The next tick runs again: the round is not left marked as under way.
+    EXPECT_NO_THROW(core->Timer2_Timer());
+    EXPECT_EQ(calls, 4);
 }
 
 TEST_F(SessionPassTest, MoreThan255SessionsAreAllCountedAndCut) {
@@ -353,10 +394,21 @@ TEST_F(SessionPassTest, APageThatBringsTheWholeTotalEndsTheCalls) {
     EXPECT_EQ(machine.netApi.sessionPages.size(), 1u);
 }
 
-TEST(PlainLogTextTest, ControlsAndLineSeparatorsBecomeBlanks) {
-    EXPECT_EQ(core::plainLogText("a\r\nb\tc\x7f" "d"), "a  b c d");
-    EXPECT_EQ(core::plainLogText("x\xC2\x85y\xE2\x80\xA8z\xE2\x80\xA9"), "x y z ");
-    EXPECT_EQ(core::plainLogText("ﾌｧｲﾙ é"), "ﾌｧｲﾙ é");
+TEST(PlainLogTextTest, ControlsSeparatorsAndFormatCharactersBecomeBlanks) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"a\r\nb\tc\x7f" "d", "a  b c d"},
+        {"x\xC2\x85y\xE2\x80\xA8z\xE2\x80\xA9", "x y z "},
+        // A right-to-left override must not make "PC" + U+202E + "exe" read as another name.
+        {"PC\xE2\x80\xAE" "exe", "PC exe"},
+        {"\xE2\x80\x8B\xE2\x80\x8F\xE2\x80\xAA\xE2\x81\xA0\xE2\x81\xA9\xEF\xBB\xBF", "      "},
+        // Neighbours of those ranges stay.
+        {"\xE2\x80\x8A\xE2\x80\x90\xE2\x80\xAF\xE2\x81\x9F\xE2\x81\xAA",
+         "\xE2\x80\x8A\xE2\x80\x90\xE2\x80\xAF\xE2\x81\x9F\xE2\x81\xAA"},
+        {"ﾌｧｲﾙ é 名前", "ﾌｧｲﾙ é 名前"},
+        // Bytes that are not UTF-8 pass as they came; a cut sequence is not read past the end.
+        {"a\xFF" "b\xE2\x80", "a\xFF" "b\xE2\x80"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(core::plainLogText(in), out) << in;
 }
 
 }  // namespace

@@ -94,6 +94,11 @@ TEST_F(Form2Test, ClosingHidesAndTheCoreKeepsRunning) {
     EXPECT_EQ(window.lblJu->model()->rowCount(), 2);
 }
 
+TEST_F(Form2Test, TempDirIsTheSystemsTemporaryFolder) {
+    machine.system.tempPath = dir.path() + "/";
+    EXPECT_EQ(window.GetTempDir(), dir.path() + "/");
+}
+
 TEST_F(Form2Test, LogViewHoldsFiftyThousandLinesAndSelectsTheLast) {
     window.showWindow();
     for (int i = 0; i < 50000; ++i) core.addLine("line " + std::to_string(i));

@@ -124,6 +124,46 @@ TEST_F(LinuxNetApiRealTest, DeleteDisconnectsThatClientWhileAnotherStaysConnecte
     EXPECT_EQ(left.count("PCKEPT"), 1u);
 }
 
+TEST_F(LinuxNetApiRealTest, AClientThatReconnectsIsCutAgainByTheNextRoundsWithoutANewEnumeration) {
+    SambaClient& allowed = server->connect("pcallow");
+    server->connect("pcdeny");
+    ASSERT_EQ(sessions().size(), 2u);  // the one reading the cutter starts from
+
+    // One round of the cutter, as its 100 ms timer runs it.
+    auto cutterRound = [&] {
+        api.beginSessionDelRound();
+        api.NetSessionDel("\\\\PCDENY", SambaServer::guestUser());
+        std::this_thread::sleep_for(100ms);
+    };
+    cutterRound();
+    for (int reconnect = 0; reconnect < 3; ++reconnect) {
+        // Each time a new smbd serves the client, which the reading does not hold.
+        SambaClient& again = server->connect("pcdeny");
+        ASSERT_EQ(again.probe(), SambaClient::Probe::Served) << again.output();
+        cutterRound();
+        cutterRound();
+        EXPECT_EQ(probeUntilCut(again), SambaClient::Probe::Disconnected) << "reconnect " << reconnect;
+    }
+    EXPECT_EQ(allowed.probe(), SambaClient::Probe::Served) << allowed.output();
+}
+
+TEST_F(LinuxNetApiRealTest, ARoundReadsTheSessionsAgainAtMostOnce) {
+    server->connect("pcstay");
+    ASSERT_EQ(sessions().size(), 1u);
+    // Deletes that find nothing in the reading: only the first of a round reads again,
+    // which the UI thread's yields while smbstatus runs show.
+    api.beginSessionDelRound();
+    pump.yields = 0;
+    EXPECT_EQ(api.NetSessionDel("\\\\PCNONE", SambaServer::guestUser()), platform::NERR_ClientNameNotFound);
+    EXPECT_GT(pump.yields, 0);
+    pump.yields = 0;
+    EXPECT_EQ(api.NetSessionDel("\\\\PCNONE2", SambaServer::guestUser()), platform::NERR_ClientNameNotFound);
+    EXPECT_EQ(pump.yields, 0);
+    api.beginSessionDelRound();
+    EXPECT_EQ(api.NetSessionDel("\\\\PCNONE", SambaServer::guestUser()), platform::NERR_ClientNameNotFound);
+    EXPECT_GT(pump.yields, 0);
+}
+
 TEST_F(LinuxNetApiRealTest, DeleteThatMatchesNoSessionCutsNothing) {
     SambaClient& client = server->connect("pcstay");
     ASSERT_EQ(sessions().size(), 1u);
