@@ -44,8 +44,9 @@ int main(int argc, char** argv) {
     zent::core::Form2 window(core);
     core.setView(&window);
 
-    // The end of the desktop session: log it, save, and end without asking. Before
-    // the instance guard is taken nothing may be written, so then it only ends.
+    // The end of the desktop session (SIGTERM, SIGHUP, the application quitting):
+    // log it, save, and end without asking. Before the instance guard is taken
+    // nothing may be written, so then it only ends.
     bool guardTaken = false;
     bool ended = false;
     auto endSession = [&] {
@@ -56,7 +57,12 @@ int main(int argc, char** argv) {
     };
     SessionEndSignals endSignals;
     QObject::connect(&endSignals, &SessionEndSignals::sessionEnding, &app, endSession);
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [&](QSessionManager&) { endSession(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, endSession);
+    // A commit request asks for a save only: the log-out may still be cancelled, or
+    // the session manager may only be taking a checkpoint.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [&](QSessionManager&) {
+        if (guardTaken && !ended) core.sessionSaveRequested();
+    });
 
     const std::string appDir = zent::core::chooseAppDir(
         environment("ZENT_APPDIR"), QCoreApplication::applicationDirPath().toStdString(),
@@ -66,5 +72,6 @@ int main(int argc, char** argv) {
             zent::core::installIcons(core.g.AppDir);
         }))
         return 0;
-    return QApplication::exec();
+    QApplication::exec();
+    endSession();
 }

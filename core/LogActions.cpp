@@ -53,14 +53,4 @@ void MonitorCore::AutoSaveLog() {
     saveLogToDatedFile();
 }
 
-void MonitorCore::sessionEnding() {
-    // Nothing ticks any more, so the saved file ends with the session-end line.
-    form2.Timer1.setEnabled(false);
-    form2.Timer2.setEnabled(false);
-    form2.Timer3.setEnabled(false);
-    if (g.settings.LogFlag == 0) return;
-    addStampedLine(texts::SessionEnded);
-    saveLogToDatedFile();
-}
-
 }  // namespace zent::core

@@ -56,8 +56,13 @@ public:
     void Command6_Click();  // ﾛｸﾞ保存
     void Command7_Click();  // ﾛｸﾞ読込
     void AutoSaveLog();
-    // The desktop session ends (SIGTERM, SIGHUP, log-out): log it and save.
+    // The desktop session ends (SIGTERM, SIGHUP, the application quitting): the
+    // timers stop, then the end is logged and saved.
     void sessionEnding();
+    // The desktop asks for data to be saved (a log-out that may still be cancelled,
+    // or a checkpoint): the end is logged and saved, and the program runs on. A save
+    // with nothing logged since the last one writes nothing.
+    void sessionSaveRequested();
     const std::string& dialogFileName() const { return codFileName_; }
 
     // Windows and exit.
@@ -116,6 +121,7 @@ private:
     void applyLogColors();
     void refreshView();
     void saveLogToDatedFile();
+    void saveForSessionEnd();
 
     MainWindowView* view_ = nullptr;
     bool exiting_ = false;
@@ -126,6 +132,14 @@ private:
     std::uint64_t tickRun_ = 0;     // monitorRun_ when the running tick began
     std::optional<std::size_t> sampledPosition_;  // the table row the counters were last read from
     std::string codFileName_;
+    // The session-end line last logged, the view's size with it, and whether its
+    // save was written: the same end is neither logged nor written twice.
+    struct SessionEndSave {
+        std::size_t lines = 0;
+        std::string lastLine;
+        bool written = false;
+    };
+    std::optional<SessionEndSave> sessionEndSave_;
 };
 
 // "01:02:03" style uptime text, hours with at least two digits.

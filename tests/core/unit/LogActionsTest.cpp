@@ -1,4 +1,7 @@
 #include <gmock/gmock.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include "../CoreFixture.h"
 
@@ -97,6 +100,45 @@ TEST_F(LogActionsTest, SessionEndLogsAndSavesOnlyWithLogFlag) {
     EXPECT_EQ(readFileBytes(appFile("LogData/20040612-1.txt")),
               "Zent_Quonda2 v1.00\r\n[2004/06/12 09:05:07]  one\r\n[2004/06/12 09:05:07]  Windowsが終了されました。\r\n");
     EXPECT_EQ(core->dialogFileName(), appFile("LogData/20040612-1.txt"));
+}
+
+TEST_F(LogActionsTest, ASaveRequestSavesTheEndOnceAndTheProgramRunsOn) {
+    core->form2.Timer1.setInterval(1000);
+    core->form2.Timer3.setInterval(200);
+    core->sessionSaveRequested();
+    const std::string endLine = "[2004/06/12 09:05:07]  Windowsが終了されました。";
+    auto endLines = [&] {
+        const auto lines = logLines();
+        return std::count(lines.begin(), lines.end(), endLine);
+    };
+    EXPECT_EQ(logLines().back(), endLine);
+    EXPECT_THAT(readFileBytes(appFile("LogData/20040612-1.txt")), ::testing::EndsWith(endLine + "\r\n"));
+    // The log-out may be cancelled: monitoring goes on.
+    EXPECT_TRUE(core->form2.Timer1.ticking());
+    EXPECT_TRUE(core->form2.Timer3.ticking());
+    EXPECT_EQ(view.ended, 0);
+
+    // A second request, then the real end, with nothing logged meanwhile: nothing twice.
+    core->sessionSaveRequested();
+    core->sessionEnding();
+    EXPECT_EQ(endLines(), 1);
+    EXPECT_FALSE(platform::fileExists(appFile("LogData/20040612-2.txt")));
+
+    // Lines logged after a cancelled log-out are saved by the next end, with its own line.
+    core->addStampedLine("  later");
+    core->sessionEnding();
+    EXPECT_EQ(endLines(), 2);
+    EXPECT_THAT(readFileBytes(appFile("LogData/20040612-2.txt")), ::testing::EndsWith("  later\r\n" + endLine + "\r\n"));
+}
+
+TEST_F(LogActionsTest, ASessionEndSaveThatFailedIsWrittenByTheNextWithoutASecondLine) {
+    writeFileBytes(appFile("LogData"), "a file where the folder should be");
+    core->sessionSaveRequested();
+    const auto linesAfterFirst = logLines().size();
+    ::unlink(appFile("LogData").c_str());
+    core->sessionEnding();
+    EXPECT_EQ(logLines().size(), linesAfterFirst);
+    EXPECT_THAT(readFileBytes(appFile("LogData/20040612-1.txt")), ::testing::EndsWith("Windowsが終了されました。\r\n"));
 }
 
 TEST_F(LogActionsTest, EachStampReadsTheClockOnce) {
