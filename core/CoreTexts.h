@@ -21,6 +21,26 @@ inline constexpr const char* SessionEnded = "  Windowsが終了されました�
 inline constexpr const char* LogAutoSaved = "  ログを自動保存しました。";
 inline constexpr const char* LogAutoSaveFailed = "  ログを自動保存できませんでした。";
 
+// Session lines of the NT family: machine, user, client type, then the tick's counts.
+inline constexpr const char* SessionMachine = "  PC : ";
+inline constexpr const char* SessionUser = " USER : ";
+inline constexpr const char* SessionClientType = " OS : ";
+inline constexpr const char* SessionSent = " 送信 : ";
+inline constexpr const char* SessionReceived = " 受信 : ";
+// The counts alone, when a pass finds no session.
+inline constexpr const char* TrafficSent = "  送信 : ";
+inline constexpr const char* TrafficReceived = "  受信 : ";
+// Session lines of the 98/ME family, and their counts-alone line.
+inline constexpr const char* Session50Machine = " PC名 : ";
+inline constexpr const char* Session50User = " USER名 : ";
+inline constexpr const char* Session50Time = " 時間 : ";
+inline constexpr const char* Session50Sent = " 送信数 : ";
+inline constexpr const char* Session50Received = " 受信数 : ";
+// List violations: reason, machine, then the cut.
+inline constexpr const char* DenyViolation = "  アクセス拒否違反の為､";
+inline constexpr const char* AllowViolation = "  アクセス許可違反の為､";
+inline constexpr const char* CutExecuted = "に対して切断処理を実行しました｡";
+
 // Tray tips.
 inline constexpr const char* TipRunning = "Zent_Quonda  －監視中－";
 inline constexpr const char* TipStopped = "Zent_Quonda  －停止中－";

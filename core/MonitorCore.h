@@ -12,16 +12,16 @@
 
 namespace zent::core {
 
-// The monitor core: start-up and exit, monitoring and its tick, the log view and
-// its files, the tray record. It owns the main window's data and talks to the
-// window on screen only through MainWindowView. Its operations live in one file
-// per job (Startup, MonitorControl, LogActions, ExitSequence, Tray, ...).
 // What one share-session pass counts as it goes.
 struct SessionPassState {
     std::uint32_t count = 0;
     bool queuedCut = false;
 };
 
+// The monitor core: start-up and exit, monitoring and its tick, the log view and
+// its files, the tray record. It owns the main window's data and talks to the
+// window on screen only through MainWindowView. Its operations live in one file
+// per job (Startup, MonitorControl, LogActions, ExitSequence, Tray, ...).
 class MonitorCore {
 public:
     explicit MonitorCore(platform::Platform& platform);

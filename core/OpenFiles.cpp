@@ -2,23 +2,17 @@
 
 #include <algorithm>
 
+#include "EnumerationLimits.h"
 #include "Status.h"
 
 namespace zent::core {
-namespace {
-
-constexpr std::uint32_t kPreferAll = 0xFFFFFFFFu;
-constexpr int kMaxEnumerationCalls = 1000;
-
-}  // namespace
-
 std::uint32_t EnumOpenFiles(platform::NetApi& netApi, const std::string& basePath, const std::string& userName,
                             std::vector<OpenFileEntry>& entries) {
     entries.clear();
     std::uint32_t resume = 0;
     std::uint32_t status = platform::NERR_Success;
     for (int call = 0; call < kMaxEnumerationCalls; ++call) {
-        const platform::FileEnumPage page = netApi.NetFileEnum3(basePath, userName, kPreferAll, resume);
+        const platform::FileEnumPage page = netApi.NetFileEnum3(basePath, userName, platform::MAX_PREFERRED_LENGTH, resume);
         status = page.status;
         if (status != platform::NERR_Success && status != platform::ERROR_MORE_DATA) return status;
         const std::size_t read = std::min<std::size_t>(page.entriesread, page.records.size());

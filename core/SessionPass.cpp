@@ -1,13 +1,10 @@
+#include "EnumerationLimits.h"
 #include "LogStamp.h"
 #include "MonitorCore.h"
 #include "SessionTexts.h"
 
 namespace zent::core {
 namespace {
-
-constexpr std::uint32_t kPreferAll = 0xFFFFFFFFu;
-// Enough calls for any real server; a server that keeps answering "more" stops here.
-constexpr int kMaxEnumerationCalls = 1000;
 
 bool listNames(const MachineList& list, const std::string& machine) {
     for (std::size_t i = 1; i < list.size(); ++i)
@@ -27,19 +24,20 @@ void MonitorCore::handleSession(const std::string& machine, const std::string& u
     ++pass.count;
     if (g.settings.BeepFlag == 1) platform.shell->Beep();
     const std::string shownMachine = plainLogText(machine);
-    addStampedLine("  PC : " + shownMachine + " USER : " + plainLogText(user) + " OS : " + plainLogText(clientType) +
-                   trafficFigures(" 送信 : ", " 受信 : "));
+    addStampedLine(texts::SessionMachine + shownMachine + texts::SessionUser + plainLogText(user) +
+                   texts::SessionClientType + plainLogText(clientType) +
+                   trafficFigures(texts::SessionSent, texts::SessionReceived));
     form2.ListView2.push_back({machine, user});
     g.TrayTip += "[" + shownMachine + "]";
 
     auto queueCut = [&](const char* reason) {
-        addStampedLine(reason + shownMachine + "に対して切断処理を実行しました｡");
+        addStampedLine(reason + shownMachine + texts::CutExecuted);
         form2.ListView1.push_back({machine, user});
         form2.Timer2.setInterval(100);
         pass.queuedCut = true;
     };
-    if (g.DenyList[0] == "OK" && listNames(g.DenyList, machine)) queueCut("  アクセス拒否違反の為､");
-    if (g.AllowList[0] == "OK" && !listNames(g.AllowList, machine)) queueCut("  アクセス許可違反の為､");
+    if (g.DenyList[0] == "OK" && listNames(g.DenyList, machine)) queueCut(texts::DenyViolation);
+    if (g.AllowList[0] == "OK" && !listNames(g.AllowList, machine)) queueCut(texts::AllowViolation);
 }
 
 void MonitorCore::RefreshSessions(const std::string& serverName) {
@@ -54,12 +52,12 @@ void MonitorCore::RefreshSessions(const std::string& serverName) {
         for (int call = 0; call < kMaxEnumerationCalls; ++call) {
             platform.pump->yield();
             if (tickOvertaken()) break;
-            const platform::SessionEnumPage page = platform.netApi->NetSessionEnum2(kPreferAll, resume);
+            const platform::SessionEnumPage page = platform.netApi->NetSessionEnum2(platform::MAX_PREFERRED_LENGTH, resume);
             if (tickOvertaken()) break;
             if (page.status != platform::NERR_Success && page.status != platform::ERROR_MORE_DATA) break;
             const std::size_t read = std::min<std::size_t>(page.entriesread, page.records.size());
             if (g.settings.PacketFlag == 1 && read == 0 && form2.lblSoJu[0] != "0")
-                addStampedLine(trafficFigures("  送信 : ", "  受信 : "));
+                addStampedLine(trafficFigures(texts::TrafficSent, texts::TrafficReceived));
             for (std::size_t i = 0; i < read; ++i) {
                 const auto& record = page.records[i];
                 const std::string user = record.sesi2_username.value_or("");
@@ -97,15 +95,16 @@ void MonitorCore::RefreshSessions(const std::string& serverName) {
         }
         form2.Label1[0] = std::string(texts::ServerPrefix) + serverName;
         if (result.pcTotalAvail == 0 && g.settings.PacketFlag == 1 && form2.lblSoJu[0] != "0")
-            addStampedLine(trafficFigures(" 送信数 : ", " 受信数 : "));
+            addStampedLine(trafficFigures(texts::Session50Sent, texts::Session50Received));
         const std::size_t read = std::min<std::size_t>(result.pcEntriesRead, result.records.size());
         for (std::size_t i = 0; i < read; ++i) {
             const auto& record = result.records[i];
             if (g.settings.BeepFlag == 1) platform.shell->Beep();
             const std::string machine = plainLogText(record.sesi50_cname.value_or(""));
-            addStampedLine(" PC名 : " + machine + " USER名 : " + plainLogText(record.sesi50_username.value_or("")) +
-                           " 時間 : " + FormatSeconds(static_cast<std::int32_t>(record.sesi50_time)) +
-                           trafficFigures(" 送信数 : ", " 受信数 : "));
+            addStampedLine(texts::Session50Machine + machine + texts::Session50User +
+                           plainLogText(record.sesi50_username.value_or("")) + texts::Session50Time +
+                           FormatSeconds(static_cast<std::int32_t>(record.sesi50_time)) +
+                           trafficFigures(texts::Session50Sent, texts::Session50Received));
             g.TrayTip += "[" + machine + "]";
         }
     }

@@ -8,6 +8,9 @@
 // messenger messages. A text field that is std::nullopt stands for a null pointer.
 namespace zent::platform {
 
+// The preferred length that asks an enumeration for everything in one call.
+inline constexpr std::uint32_t MAX_PREFERRED_LENGTH = 0xFFFFFFFFu;
+
 struct SessionInfo2 {
     std::optional<std::string> sesi2_cname;
     std::optional<std::string> sesi2_username;
