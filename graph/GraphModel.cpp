@@ -100,20 +100,33 @@ GraphStatus GraphModel::setGridStepPixels(float pixels) {
     return GraphStatus::Ok;
 }
 
-GraphStatus GraphModel::setValueRange(float maxValue, float minValue) {
+bool GraphModel::hasValueScale(float maxValue, float minValue) {
     // Equal bounds leave the value scale without height; an infinite difference turns
     // every sample position into a non-number.
-    if (!std::isfinite(maxValue) || !std::isfinite(minValue) || maxValue == minValue ||
-        !std::isfinite(maxValue - minValue)) {
-        return GraphStatus::InvalidPropertyValue;
-    }
+    return std::isfinite(maxValue) && std::isfinite(minValue) && maxValue != minValue &&
+           std::isfinite(maxValue - minValue);
+}
+
+GraphStatus GraphModel::setValueRange(float maxValue, float minValue) {
+    if (!hasValueScale(maxValue, minValue)) return GraphStatus::InvalidPropertyValue;
     maxValue_ = maxValue;
     minValue_ = minValue;
     return GraphStatus::Ok;
 }
 
-GraphStatus GraphModel::setMaxValue(float value) { return setValueRange(value, minValue_); }
-GraphStatus GraphModel::setMinValue(float value) { return setValueRange(maxValue_, value); }
+// Each bound is taken on its own, whatever the other holds, so a pair set one bound at a
+// time ends the same in either order; only the drawing needs the pair to make a scale.
+GraphStatus GraphModel::setMaxValue(float value) {
+    if (!std::isfinite(value)) return GraphStatus::InvalidPropertyValue;
+    maxValue_ = value;
+    return GraphStatus::Ok;
+}
+
+GraphStatus GraphModel::setMinValue(float value) {
+    if (!std::isfinite(value)) return GraphStatus::InvalidPropertyValue;
+    minValue_ = value;
+    return GraphStatus::Ok;
+}
 
 GraphStatus GraphModel::setBackColor(std::int32_t color) {
     if (!ColorRef::isValid(color)) return GraphStatus::InvalidPropertyValue;
@@ -235,8 +248,9 @@ GraphScene GraphModel::scene() const {
         }
     }
 
+    // Without a value scale (bounds equal, or too far apart) the line has no place.
     const std::size_t count = samples_.size();
-    if (count < 2) return scene;
+    if (count < 2 || !hasValueScale(maxValue_, minValue_)) return scene;
     const std::size_t newest = count - 1;
     const float perValue = height / (maxValue_ - minValue_);
     scene.segments.reserve(newest);

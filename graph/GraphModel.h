@@ -57,12 +57,17 @@ public:
     GraphStatus setGridSpaceYPixels(float pixels);
     GraphStatus setGridStepPixels(float pixels);
 
-    // The value range: finite, never equal, and with a finite difference.
+    // The value range. Each bound takes any finite value, also one equal to or beyond the
+    // other; with no value scale (see hasValueScale) a redraw draws the grid but no line.
+    // setValueRange sets both at once and refuses a pair without a value scale.
     float maxValue() const { return maxValue_; }
     float minValue() const { return minValue_; }
     GraphStatus setMaxValue(float value);
     GraphStatus setMinValue(float value);
     GraphStatus setValueRange(float maxValue, float minValue);
+    // True when samples can be placed between the bounds: both finite, not equal, and
+    // their difference finite.
+    static bool hasValueScale(float maxValue, float minValue);
 
     std::int32_t gridColor() const { return gridColor_; }
     void setGridColor(std::int32_t color) { gridColor_ = color; }

@@ -92,8 +92,8 @@ void graphMove::UserControl_ReadProperties(const PropertyBag& PropBag) {
     if (!isOk(model_.setGridStepPixels(PropBag.readFloat(Keys::GridStep, Defaults::GridStep)))) {
         model_.setGridStepPixels(Defaults::GridStep);
     }
-    // The two bounds are taken together, so the order of the keys cannot refuse a pair
-    // that is fine as a whole.
+    // The two bounds are taken together: a pair without a value scale (equal, or too far
+    // apart) takes the default range.
     float maxValue = PropBag.readFloat(Keys::MaxValue, Defaults::MaxValue);
     if (!std::isfinite(maxValue)) maxValue = Defaults::MaxValue;
     float minValue = PropBag.readFloat(Keys::MinValue, Defaults::MinValue);

@@ -45,6 +45,8 @@ public:
     GraphStatus setGridSpaceY(float New_GridSpaceY);               // redraws
     float GridStep() const;
     GraphStatus setGridStep(float New_GridStep);                   // redraws
+    // Each bound stores any finite value as written, whatever the other holds; while they
+    // are equal only that one value is taken and a redraw draws no line.
     float MaxValue() const;
     GraphStatus setMaxValue(float New_MaxValue);
     float MinValue() const;

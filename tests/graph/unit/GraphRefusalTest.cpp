@@ -50,8 +50,8 @@ TEST(graphRefusal, WritesThatWouldStallOrPoisonTheGraphAreRefusedAndChangeNothin
         {"space y 0", [](GraphModel& m) { return m.setGridSpaceY(0.0f); }, GraphStatus::InvalidPropertyValue},
         {"space y not a number", [](GraphModel& m) { return m.setGridSpaceYPixels(kNan); },
          GraphStatus::InvalidPropertyValue},
-        {"max equal to min", [](GraphModel& m) { return m.setMaxValue(0.0f); }, GraphStatus::InvalidPropertyValue},
-        {"min equal to max", [](GraphModel& m) { return m.setMinValue(100.0f); }, GraphStatus::InvalidPropertyValue},
+        {"range with equal bounds", [](GraphModel& m) { return m.setValueRange(7.0f, 7.0f); },
+         GraphStatus::InvalidPropertyValue},
         {"max not a number", [](GraphModel& m) { return m.setMaxValue(kNan); }, GraphStatus::InvalidPropertyValue},
         {"min infinite", [](GraphModel& m) { return m.setMinValue(-kInf); }, GraphStatus::InvalidPropertyValue},
         {"range too wide", [](GraphModel& m) { return m.setValueRange(3e38f, -3e38f); },
@@ -79,10 +79,10 @@ TEST(graphRefusal, WritesThatWouldStallOrPoisonTheGraphAreRefusedAndChangeNothin
     }
 }
 
-TEST(graphRefusal, BoundsMayCrossButNotMeet) {
+TEST(graphRefusal, BoundsMayCrossAndMeet) {
     GraphModel model(TwipsPerPixel{15, 15});
     EXPECT_EQ(model.setMinValue(200.0f), GraphStatus::Ok);
-    EXPECT_EQ(model.setMaxValue(200.0f), GraphStatus::InvalidPropertyValue);
+    EXPECT_EQ(model.setMaxValue(200.0f), GraphStatus::Ok);
     EXPECT_EQ(model.setMaxValue(300.0f), GraphStatus::Ok);
     EXPECT_EQ(model.setBackColor(static_cast<std::int32_t>(0x8000000Fu)), GraphStatus::Ok);
     EXPECT_EQ(model.setBorderStyle(0), GraphStatus::Ok);

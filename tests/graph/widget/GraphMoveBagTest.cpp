@@ -115,6 +115,11 @@ TEST(graphMoveBag, StoredValuesTheControlRefusesTakeTheirDefaults) {
         {"MaxValue=inf\nMinValue=5", maxValue, 100.0},
         {"MaxValue=inf\nMinValue=5", minValue, 5.0},
         {"MaxValue=7\nMinValue=7", maxValue, 100.0},
+        {"MaxValue=7\nMinValue=7", minValue, 0.0},
+        {"MinValue=100", maxValue, 100.0},  // meets the default MaxValue
+        {"MinValue=100", minValue, 0.0},
+        {"MaxValue=3e38\nMinValue=-3e38", maxValue, 100.0},
+        {"MaxValue=3e38\nMinValue=-3e38", minValue, 0.0},
         {"innerWidth=0", width, 2715.0},
         {"innerWidth=much", width, 2715.0},
         {"BorderStyle=2", border, 1.0},

@@ -74,7 +74,7 @@ TEST(graphMoveProperties, RefusedWritesReportWhyAndChangeNothing) {
          GraphStatus::InvalidPropertyValue},
         {"GridSpaceY not a number", [&](graphMove& g) { return g.setGridSpaceY(nan); },
          GraphStatus::InvalidPropertyValue},
-        {"MaxValue equal to MinValue", [](graphMove& g) { return g.setMaxValue(0.0f); },
+        {"MaxValue infinite", [](graphMove& g) { return g.setMaxValue(std::numeric_limits<float>::infinity()); },
          GraphStatus::InvalidPropertyValue},
         {"MinValue not a number", [&](graphMove& g) { return g.setMinValue(nan); },
          GraphStatus::InvalidPropertyValue},
@@ -101,6 +101,48 @@ TEST(graphMoveProperties, RefusedWritesReportWhyAndChangeNothing) {
         EXPECT_EQ(test::writtenBag(*graph).toText(), stored);
         EXPECT_EQ(graph->picture(), before);
     }
+}
+
+TEST(graphMoveProperties, BoundWritesInEitherOrderEndInThePairWritten) {
+    using BoundWrite = std::function<GraphStatus(graphMove&)>;
+    const BoundWrite maxToZero = [](graphMove& g) { return g.setMaxValue(0.0f); };
+    const BoundWrite minToMinus100 = [](graphMove& g) { return g.setMinValue(-100.0f); };
+    const struct {
+        const char* name;
+        BoundWrite first;
+        BoundWrite second;
+        QStringList notified;
+    } cases[] = {
+        // The first write meets the stored MinValue 0.
+        {"MaxValue first", maxToZero, minToMinus100, {QStringLiteral("MaxValue"), QStringLiteral("MinValue")}},
+        {"MinValue first", minToMinus100, maxToZero, {QStringLiteral("MinValue"), QStringLiteral("MaxValue")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto graph = test::mainWindowGraph();
+        ASSERT_TRUE(graph->setValue(30000.0f));
+        const QImage before = graph->picture();
+        test::ChangeLog log(*graph);
+        EXPECT_EQ(c.first(*graph), GraphStatus::Ok);
+        EXPECT_EQ(c.second(*graph), GraphStatus::Ok);
+        EXPECT_EQ(log.names, c.notified);
+        EXPECT_EQ(graph->MaxValue(), 0.0f);
+        EXPECT_EQ(graph->MinValue(), -100.0f);
+        EXPECT_EQ(graph->picture(), before);
+    }
+}
+
+TEST(graphMoveProperties, MeetingBoundsAreStoredButReadBackAsTheDefaultRange) {
+    auto graph = test::mainWindowGraph();
+    ASSERT_EQ(graph->setMinValue(100000.0f), GraphStatus::Ok);
+    const PropertyBag stored = test::writtenBag(*graph);
+    EXPECT_FLOAT_EQ(stored.readFloat("MaxValue", 100.0f), 100000.0f);
+    EXPECT_FLOAT_EQ(stored.readFloat("MinValue", 0.0f), 100000.0f);
+
+    graphMove restored(TwipsPerPixel{15, 15});
+    restored.UserControl_ReadProperties(stored);
+    EXPECT_EQ(restored.MaxValue(), 100.0f);
+    EXPECT_EQ(restored.MinValue(), 0.0f);
 }
 
 TEST(graphMoveProperties, AnEmptyBagGivesTheDefaultsAndADesignSizedUserScale) {

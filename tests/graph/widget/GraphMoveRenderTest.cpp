@@ -83,6 +83,36 @@ TEST(graphMoveRender, ColoursAndRangeShowAtTheNextRedraw) {
     EXPECT_EQ(interiorPixel(*graph, 640, 24), red);
 }
 
+bool holdsColour(const QImage& image, const QColor& colour) {
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y) == colour) return true;
+        }
+    }
+    return false;
+}
+
+TEST(graphMoveRender, MeetingBoundsDrawTheGridButNoLine) {
+    auto graph = test::mainWindowGraph();
+    for (int n = 0; n < 3; ++n) ASSERT_TRUE(graph->setValue(50000.0f));
+    ASSERT_TRUE(holdsColour(graph->picture(), kLightCyan));
+    // Min meets Max at 100000: only that value is taken, and the scale has no height.
+    ASSERT_EQ(graph->setMinValue(100000.0f), GraphStatus::Ok);
+    EXPECT_FALSE(graph->setValue(50000.0f));
+    EXPECT_TRUE(graph->setValue(100000.0f));
+    EXPECT_FALSE(holdsColour(graph->picture(), kLightCyan));
+    EXPECT_EQ(interiorPixel(*graph, 5, 32), kBlue);
+    EXPECT_EQ(interiorPixel(*graph, 9, 20), kBlue);
+    EXPECT_EQ(interiorPixel(*graph, 5, 20), kBlack);
+    // Any other redraw draws the same.
+    ASSERT_EQ(graph->setGridSpaceX(150.0f), GraphStatus::Ok);
+    EXPECT_FALSE(holdsColour(graph->picture(), kLightCyan));
+    // Moving Min away again brings the line back at the next sample.
+    ASSERT_EQ(graph->setMinValue(0.0f), GraphStatus::Ok);
+    ASSERT_TRUE(graph->setValue(100000.0f));
+    EXPECT_EQ(interiorPixel(*graph, 640, 0), kLightCyan);
+}
+
 TEST(graphMoveRender, ResizingKeepsTheUserScaleAndRedrawsAtTheNewSize) {
     auto graph = test::mainWindowGraph();
     for (int n = 0; n < 3; ++n) ASSERT_TRUE(graph->setValue(50000.0f));
