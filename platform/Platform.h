@@ -7,6 +7,7 @@
 #include "Inet.h"
 #include "IpHelper.h"
 #include "NetApi.h"
+#include "Processes.h"
 #include "Settings.h"
 #include "Shell.h"
 #include "Sockets.h"
@@ -26,6 +27,7 @@ struct Platform {
     EventPump* pump = nullptr;
     NetApi* netApi = nullptr;
     IpHelper* ipHelper = nullptr;
+    Processes* processes = nullptr;
     Codepage codepage{"UTF-8"};
 };
 

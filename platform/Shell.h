@@ -33,6 +33,13 @@ struct NotifyIconData {
     std::string szTip;
 };
 
+// The icon the desktop shows for a program: a theme icon name or an icon file.
+// Both empty stand for the generic executable icon.
+struct ProgramIcon {
+    std::string themeName;
+    std::string file;
+};
+
 class Shell {
 public:
     virtual ~Shell() = default;
@@ -46,6 +53,9 @@ public:
     virtual bool Shell_NotifyIcon(std::uint32_t message, const NotifyIconData& data) = 0;
     // Mouse actions on the tray icon arrive as the mouse message number.
     virtual void SetTrayCallback(std::function<void(std::uint32_t mouseMessage)> callback) = 0;
+
+    // The desktop's icon for the program at path (an executable's full path).
+    virtual ProgramIcon SHGetFileInfoIcon(const std::string& path) = 0;
 };
 
 }  // namespace zent::platform

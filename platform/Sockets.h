@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,20 @@ struct HostEnt {
     std::vector<std::array<std::uint8_t, 4>> h_addr_list;
 };
 
+// Why a lookup found no name: an authoritative "no such name", or a failure that
+// may pass (time-out, no network, a resolver fault).
+inline constexpr int WSAHOST_NOT_FOUND = 11001;
+inline constexpr int WSATRY_AGAIN = 11002;
+inline constexpr int WSANO_RECOVERY = 11003;
+inline constexpr int WSANO_DATA = 11004;
+
+// The answer of a reverse lookup: error 0 with the name found (possibly empty), or
+// one of the WSA errors above.
+struct ReverseLookup {
+    int error = 0;
+    std::string name;
+};
+
 class Sockets {
 public:
     virtual ~Sockets() = default;
@@ -26,6 +41,11 @@ public:
     virtual std::optional<HostEnt> gethostbyname(const std::string& name) = 0;
     // Reverse lookup of an IPv4 address in network byte order.
     virtual std::optional<HostEnt> gethostbyaddr(const std::array<std::uint8_t, 4>& address) = 0;
+    // Starts a reverse lookup of an IPv4 address (network byte order) without
+    // waiting for it; done runs later on the UI thread with the answer, never inside
+    // this call.
+    virtual void startReverseLookup(const std::array<std::uint8_t, 4>& address,
+                                    std::function<void(const ReverseLookup&)> done) = 0;
 };
 
 }  // namespace zent::platform

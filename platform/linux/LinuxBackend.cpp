@@ -3,6 +3,7 @@
 #include "LinuxInet.h"
 #include "LinuxIpHelper.h"
 #include "LinuxNetApi.h"
+#include "LinuxProcesses.h"
 #include "LinuxSettings.h"
 #include "LinuxShell.h"
 #include "LinuxSockets.h"
@@ -23,6 +24,7 @@ public:
         platform_.pump = &pump_;
         platform_.netApi = &netApi_;
         platform_.ipHelper = &ipHelper_;
+        platform_.processes = &processes_;
         platform_.codepage = Codepage::fromLocale();
     }
     Platform& platform() override { return platform_; }
@@ -36,6 +38,7 @@ private:
     LinuxSettings settings_;
     LinuxNetApi netApi_;
     LinuxIpHelper ipHelper_;
+    LinuxProcesses processes_;
     Platform platform_;
 };
 

@@ -146,4 +146,13 @@ std::uint32_t LinuxIpHelper::GetIfEntry(MibIfRow& row) {
     return NERR_Success;
 }
 
+// The TCP table is not read yet on this machine.
+std::uint32_t LinuxIpHelper::AllocateAndGetTcpExTableFromStack(std::vector<MibTcpExRow>&) {
+    return ERROR_NOT_SUPPORTED;
+}
+
+void LinuxIpHelper::ResolveTcpOwners(std::vector<MibTcpExRow>&) {}
+
+std::uint32_t LinuxIpHelper::SetTcpEntry(const MibTcpRow&) { return ERROR_NOT_SUPPORTED; }
+
 }  // namespace zent::platform::linuxos

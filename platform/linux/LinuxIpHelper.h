@@ -17,6 +17,9 @@ class LinuxIpHelper final : public IpHelper {
 public:
     std::uint32_t GetIfTable(std::vector<MibIfRow>& table, bool sorted) override;
     std::uint32_t GetIfEntry(MibIfRow& row) override;
+    std::uint32_t AllocateAndGetTcpExTableFromStack(std::vector<MibTcpExRow>& table) override;
+    void ResolveTcpOwners(std::vector<MibTcpExRow>& table) override;
+    std::uint32_t SetTcpEntry(const MibTcpRow& row) override;
 
 private:
     int dumpLinks(std::vector<LinkRecord>& links, bool& interrupted);

@@ -82,4 +82,6 @@ void LinuxShell::onActivated(QSystemTrayIcon::ActivationReason reason) {
     }
 }
 
+ProgramIcon LinuxShell::SHGetFileInfoIcon(const std::string&) { return {}; }
+
 }  // namespace zent::platform::linuxos

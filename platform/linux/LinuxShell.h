@@ -17,6 +17,7 @@ public:
     bool TrayAvailable() override;
     bool Shell_NotifyIcon(std::uint32_t message, const NotifyIconData& data) override;
     void SetTrayCallback(std::function<void(std::uint32_t mouseMessage)> callback) override;
+    ProgramIcon SHGetFileInfoIcon(const std::string& path) override;
 
 private:
     void onActivated(QSystemTrayIcon::ActivationReason reason);

@@ -1,5 +1,7 @@
 #include "LinuxSockets.h"
 
+#include <QTimer>
+
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -106,6 +108,12 @@ std::optional<HostEnt> LinuxSockets::gethostbyaddr(const Address& address) {
             return std::nullopt;
         return HostEnt{host, {}, 4, {address}};
     });
+}
+
+// Not looked up yet: the answer is a failure that may pass, given from the event loop.
+void LinuxSockets::startReverseLookup(const std::array<std::uint8_t, 4>&,
+                                      std::function<void(const ReverseLookup&)> done) {
+    QTimer::singleShot(0, [done = std::move(done)] { done(ReverseLookup{WSANO_RECOVERY, {}}); });
 }
 
 }  // namespace zent::platform::linuxos

@@ -13,6 +13,8 @@ public:
     std::optional<std::string> gethostname() override;
     std::optional<HostEnt> gethostbyname(const std::string& name) override;
     std::optional<HostEnt> gethostbyaddr(const std::array<std::uint8_t, 4>& address) override;
+    void startReverseLookup(const std::array<std::uint8_t, 4>& address,
+                            std::function<void(const ReverseLookup&)> done) override;
 
 private:
     EventPump& pump_;

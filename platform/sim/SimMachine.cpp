@@ -40,6 +40,38 @@ std::optional<HostEnt> SimSockets::gethostbyaddr(const std::array<std::uint8_t, 
     return it->second;
 }
 
+void SimSockets::startReverseLookup(const std::array<std::uint8_t, 4>& address,
+                                    std::function<void(const ReverseLookup&)> done) {
+    lookupCalls.push_back(address);
+    const auto delay = lookupDelayYields.find(address);
+    pending_.push_back({address, std::move(done), delay != lookupDelayYields.end() ? delay->second : 0});
+}
+
+int SimSockets::deliverLookups(bool all) {
+    std::vector<PendingLookup> due;
+    for (auto it = pending_.begin(); it != pending_.end();) {
+        if (all || it->yieldsLeft <= 0) {
+            due.push_back(std::move(*it));
+            it = pending_.erase(it);
+        } else {
+            --it->yieldsLeft;
+            ++it;
+        }
+    }
+    // Answers run after the list is settled: an answer may start further lookups.
+    for (auto& lookup : due) {
+        const auto answer = lookupAnswers.find(lookup.address);
+        lookup.done(answer != lookupAnswers.end() ? answer->second : ReverseLookup{WSAHOST_NOT_FOUND, {}});
+    }
+    return static_cast<int>(due.size());
+}
+
+ProgramIcon SimShell::SHGetFileInfoIcon(const std::string& path) {
+    iconCalls.push_back(path);
+    const auto it = programIcons.find(path);
+    return it != programIcons.end() ? it->second : ProgramIcon{};
+}
+
 int SimShell::MessageBox(const std::string& text, const std::string& title, std::uint32_t style) {
     messageBoxes.push_back({text, title, style});
     if (onMessageBox) onMessageBox(messageBoxes.back());
@@ -80,6 +112,7 @@ std::optional<std::string> SimSettings::GetSetting(const std::string& app, const
 
 void SimEventPump::yield() {
     ++yields;
+    if (machine) machine();
     if (hook) hook();
     if (processQtEvents && QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
 }
@@ -178,6 +211,57 @@ std::uint32_t SimIpHelper::GetIfEntry(MibIfRow& row) {
     return NERR_Success;
 }
 
+std::uint32_t SimIpHelper::AllocateAndGetTcpExTableFromStack(std::vector<MibTcpExRow>& out) {
+    ++tcpFetchCalls;
+    if (!tcpFetches.empty()) {
+        auto [status, rows] = std::move(tcpFetches.front());
+        tcpFetches.pop_front();
+        if (status == NERR_Success) out = std::move(rows);
+        return status;
+    }
+    if (tcpStatus == NERR_Success) out = tcpTable;
+    return tcpStatus;
+}
+
+void SimIpHelper::ResolveTcpOwners(std::vector<MibTcpExRow>& rows) {
+    ++ownerResolves;
+    if (duringOwnerResolve) duringOwnerResolve();
+    for (auto& row : rows) {
+        const auto owner = socketOwners.find(row.inode);
+        row.dwProcessId = row.inode != 0 && owner != socketOwners.end() ? owner->second : 0;
+    }
+}
+
+std::uint32_t SimIpHelper::SetTcpEntry(const MibTcpRow& row) {
+    setTcpCalls.push_back(row);
+    return setTcpResult ? setTcpResult(row) : NERR_Success;
+}
+
+std::uint32_t SimProcesses::EnumProcesses(std::vector<std::uint32_t>& pids) {
+    ++enumCalls;
+    if (enumStatus != NERR_Success) return enumStatus;
+    pids.clear();
+    for (const auto& [pid, image] : processes) pids.push_back(pid);
+    return NERR_Success;
+}
+
+std::optional<ProcessImage> SimProcesses::QueryProcessImage(std::uint32_t pid) {
+    queryCalls.push_back(pid);
+    if (refusedOpens.count(pid) != 0) return std::nullopt;
+    const auto it = processes.find(pid);
+    if (it == processes.end()) return std::nullopt;
+    return it->second;
+}
+
+std::uint32_t SimProcesses::TerminateProcess(std::uint32_t pid, std::uint64_t startTime) {
+    terminateCalls.emplace_back(pid, startTime);
+    if (refusedKills.count(pid) != 0) return ERROR_ACCESS_DENIED;
+    const auto it = processes.find(pid);
+    if (it == processes.end() || it->second.startTime != startTime) return ERROR_INVALID_PARAMETER;
+    processes.erase(it);
+    return NERR_Success;
+}
+
 SimMachine::SimMachine() {
     platform_.system = &system;
     platform_.inet = &inet;
@@ -187,6 +271,8 @@ SimMachine::SimMachine() {
     platform_.pump = &pump;
     platform_.netApi = &netApi;
     platform_.ipHelper = &ipHelper;
+    platform_.processes = &processes;
+    pump.machine = [this] { sockets.deliverLookups(); };
     platform_.codepage = Codepage("UTF-8");
 }
 

@@ -62,6 +62,26 @@ public:
     std::optional<std::string> gethostname() override { return hostName; }
     std::optional<HostEnt> gethostbyname(const std::string& name) override;
     std::optional<HostEnt> gethostbyaddr(const std::array<std::uint8_t, 4>& address) override;
+
+    // Reverse lookups: the answer per address (default: an authoritative "no such
+    // name"), how many yields each takes to come, and every address asked for.
+    std::map<std::array<std::uint8_t, 4>, ReverseLookup> lookupAnswers;
+    std::map<std::array<std::uint8_t, 4>, int> lookupDelayYields;
+    std::vector<std::array<std::uint8_t, 4>> lookupCalls;
+    void startReverseLookup(const std::array<std::uint8_t, 4>& address,
+                            std::function<void(const ReverseLookup&)> done) override;
+    // Delivers the answers that are due (each yield counts one down); all of them
+    // when all is true. Returns how many were delivered.
+    int deliverLookups(bool all = false);
+    std::size_t pendingLookups() const { return pending_.size(); }
+
+private:
+    struct PendingLookup {
+        std::array<std::uint8_t, 4> address;
+        std::function<void(const ReverseLookup&)> done;
+        int yieldsLeft = 0;
+    };
+    std::vector<PendingLookup> pending_;
 };
 
 struct MessageBoxCall {
@@ -89,6 +109,9 @@ public:
     bool TrayAvailable() override { return trayAvailable; }
     bool Shell_NotifyIcon(std::uint32_t message, const NotifyIconData& data) override;
     void SetTrayCallback(std::function<void(std::uint32_t)> callback) override { trayCallback_ = std::move(callback); }
+    std::map<std::string, ProgramIcon> programIcons;  // by path; others get the generic icon
+    std::vector<std::string> iconCalls;
+    ProgramIcon SHGetFileInfoIcon(const std::string& path) override;
     // Acts as the user on the tray icon.
     void mouseOnTray(std::uint32_t mouseMessage) { if (trayCallback_) trayCallback_(mouseMessage); }
 
@@ -107,6 +130,7 @@ class SimEventPump final : public EventPump {
 public:
     int yields = 0;
     std::function<void()> hook;     // test code run at each yield point
+    std::function<void()> machine;  // the simulated machine's own work at each yield
     bool processQtEvents = false;   // also let real Qt timers run
     void yield() override;
 };
@@ -159,6 +183,36 @@ public:
 
     std::uint32_t GetIfTable(std::vector<MibIfRow>& out, bool sorted) override;
     std::uint32_t GetIfEntry(MibIfRow& row) override;
+
+    // TCP table fetches: scripted answers first, in order; then tcpStatus with tcpTable.
+    std::deque<std::pair<std::uint32_t, std::vector<MibTcpExRow>>> tcpFetches;
+    std::vector<MibTcpExRow> tcpTable;
+    std::uint32_t tcpStatus = NERR_Success;
+    int tcpFetchCalls = 0;
+    std::map<std::uint64_t, std::uint32_t> socketOwners;  // inode -> pid
+    int ownerResolves = 0;
+    std::function<void()> duringOwnerResolve;  // runs inside ResolveTcpOwners, as a yield would
+    std::vector<MibTcpRow> setTcpCalls;
+    std::function<std::uint32_t(const MibTcpRow&)> setTcpResult;  // default: 0
+
+    std::uint32_t AllocateAndGetTcpExTableFromStack(std::vector<MibTcpExRow>& out) override;
+    void ResolveTcpOwners(std::vector<MibTcpExRow>& rows) override;
+    std::uint32_t SetTcpEntry(const MibTcpRow& row) override;
+};
+
+class SimProcesses final : public Processes {
+public:
+    std::map<std::uint32_t, ProcessImage> processes;
+    std::set<std::uint32_t> refusedOpens;  // pids that cannot be opened for query
+    std::uint32_t enumStatus = NERR_Success;
+    int enumCalls = 0;
+    std::vector<std::uint32_t> queryCalls;
+    std::vector<std::pair<std::uint32_t, std::uint64_t>> terminateCalls;
+    std::set<std::uint32_t> refusedKills;  // pids that may not be ended
+
+    std::uint32_t EnumProcesses(std::vector<std::uint32_t>& pids) override;
+    std::optional<ProcessImage> QueryProcessImage(std::uint32_t pid) override;
+    std::uint32_t TerminateProcess(std::uint32_t pid, std::uint64_t startTime) override;
 };
 
 class SimMachine final : public Backend {
@@ -174,6 +228,7 @@ public:
     SimEventPump pump;
     SimNetApi netApi;
     SimIpHelper ipHelper;
+    SimProcesses processes;
 
 private:
     Platform platform_;
