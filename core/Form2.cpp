@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -132,7 +133,9 @@ QPushButton* Form2::addButton(const char* caption, int leftTwips, void (MonitorC
     auto* button = new QPushButton(QString::fromUtf8(caption), this);
     button->setGeometry(px(leftTwips), px(5400), px(1095), px(375));
     connect(button, &QPushButton::clicked, this, [this, action] {
-        (core_.*action)();
+        // Not (core_.*action)(): inside this lambda GCC 12's -fsanitize=vptr saves the
+        // checked `this` on the virtual-call branch only and reads it unset on the other.
+        std::invoke(action, core_);
         refresh();
     });
     return button;
