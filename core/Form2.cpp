@@ -19,6 +19,7 @@
 
 #include "SystemColors.h"
 #include "MonitorCore.h"
+#include "ProcessEnd.h"
 #include "PropertyBagFile.h"
 #include "frmMENU.h"
 #include "graphMove.h"
@@ -215,6 +216,7 @@ void Form2::popupTrayMenu() {
 void Form2::endProcess() { endProcessNow(); }
 
 void endProcessNow() {
+    platform::runProcessEndHook();  // the tools still running go with the program
     std::fflush(nullptr);
     std::_Exit(0);
 }
