@@ -11,6 +11,8 @@
 #include "Form2.h"
 #include "LinuxBackend.h"
 #include "MonitorCore.h"
+#include "ProcessEnd.h"
+#include "RunningChildren.h"
 #include "SessionEndSignals.h"
 #include "SimDemo.h"
 #include "SimMachine.h"
@@ -34,6 +36,8 @@ std::string environment(const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // However the program ends, the tools that it is running end with it.
+    zent::platform::setProcessEndHook(&zent::platform::linuxos::killRunningChildren);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(zent::core::texts::AppTitle));
     QApplication::setQuitOnLastWindowClosed(false);
@@ -70,8 +74,10 @@ int main(int argc, char** argv) {
     if (!core.Main(appDir, [&] {
             guardTaken = true;
             zent::core::installIcons(core.g.AppDir);
-        }))
+        })) {
+        zent::platform::runProcessEndHook();
         return 0;
+    }
     QApplication::exec();
-    endSession();
+    endSession();  // ends the process
 }

@@ -20,6 +20,7 @@
 
 #include "SystemColors.h"
 #include "MonitorCore.h"
+#include "ProcessEnd.h"
 #include "PropertyBagFile.h"
 #include "frmMENU.h"
 #include "graphMove.h"
@@ -220,6 +221,7 @@ void Form2::endProcess() { endProcessNow(); }
 std::string Form2::GetTempDir() const { return core_.platform.system->GetTempPath(); }
 
 void endProcessNow() {
+    platform::runProcessEndHook();  // the tools still running go with the program
     std::fflush(nullptr);
     std::_Exit(0);
 }

@@ -1,4 +1,8 @@
 #pragma once
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 
 // Lets pending window messages and timer ticks run on the UI thread.
 namespace zent::platform {
@@ -6,7 +10,28 @@ namespace zent::platform {
 class EventPump {
 public:
     virtual ~EventPump() = default;
+
+    // Runs what is pending and returns at once.
     virtual void yield() = 0;
+
+    // Like yield(), but when nothing is pending it first sleeps until something
+    // is, or until wake() is called. A pump with no event loop of its own has
+    // nothing to wait on but wake(), so by default it sleeps at most one
+    // shortest timer tick (10 ms) and then yields: its yields keep coming.
+    virtual void yieldWaiting();
+
+    // Ends the sleep of the yieldWaiting() in progress, or else of the next one.
+    // Safe to call from any thread.
+    virtual void wake();
+
+protected:
+    // Sleeps until wake() (taking that wake-up) or until atMost has passed.
+    void sleepUntilWoken(std::optional<std::chrono::milliseconds> atMost);
+
+private:
+    std::mutex wakeMutex_;
+    std::condition_variable wakeCondition_;
+    bool woken_ = false;
 };
 
 }  // namespace zent::platform

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "ProcessIdentity.h"
+#include "RunningChildren.h"
 
 extern char** environ;
 
@@ -93,19 +94,24 @@ void killGroup(pid_t pid) {
     ::kill(pid, SIGKILL);
 }
 
-// Reaps the child, waiting until the deadline; kills its group when it is not
-// done by then. Returns the wait status.
-int reap(pid_t pid, Clock::time_point deadline, bool& killed) {
-    int status = 0;
+// Waits until the child has ended, or until the deadline, when its group is
+// killed. Leaves the child unreaped, so that its pid (and group id) is not reused
+// yet. Returns whether it had to kill.
+bool awaitEnd(pid_t pid, Clock::time_point deadline) {
     for (;;) {
-        const pid_t got = ::waitpid(pid, &status, WNOHANG);
-        if (got == pid) return status;
-        if (got < 0 && errno != EINTR) return 0;
+        siginfo_t info{};
+        const int rc = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+        if (rc == 0 && info.si_pid == pid) return false;
+        if (rc < 0 && errno != EINTR) return false;
         if (Clock::now() >= deadline) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    killed = true;
     killGroup(pid);
+    return true;
+}
+
+int reap(pid_t pid) {
+    int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     return status;
@@ -138,6 +144,7 @@ ChildResult runChild(const std::vector<std::string>& argv, const ChildLimits& li
             return result;
         }
     }
+    RunningChildGroup group(pid);  // its own group: the group id is its pid
     outWrite.reset();
     errWrite.reset();
     if (const auto identity = readProcessIdentity(pid)) result.startTicks = identity->startTicks;
@@ -183,8 +190,9 @@ ChildResult runChild(const std::vector<std::string>& argv, const ChildLimits& li
     }
     if (timedOut || overflow) killGroup(pid);
 
-    bool killed = false;
-    const int status = reap(pid, timedOut || overflow ? Clock::now() : deadline, killed);
+    const bool killed = awaitEnd(pid, timedOut || overflow ? Clock::now() : deadline);
+    group.forget();
+    const int status = reap(pid);
     if (overflow) {
         result.end = ChildResult::End::OutputTooLarge;
     } else if (timedOut || killed) {

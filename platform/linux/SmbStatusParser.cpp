@@ -12,6 +12,8 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <unordered_map>
+#include <vector>
 
 namespace zent::platform::linuxos {
 namespace {
@@ -223,6 +225,12 @@ std::optional<SmbStatusReport> SmbStatusParser::parse(std::string_view output, s
         sessions.push_back(std::move(parsed));
     });
 
+    // The sessions that each smbd serves, in the report's order.
+    std::unordered_map<std::int64_t, std::vector<Parsed*>> sessionsByPid;
+    for (Parsed& parsed : sessions) {
+        if (parsed.server.pid != 0) sessionsByPid[parsed.server.pid].push_back(&parsed);
+    }
+
     SmbStatusReport report;
     const bool filesOk = forEachEntry(filesSection, [&](const QString& key, const QJsonObject& file) {
         const std::optional<std::string> path = utf8(pathOf(key, file));
@@ -238,12 +246,14 @@ std::optional<SmbStatusReport> SmbStatusParser::parse(std::string_view output, s
             const ServerKey server = serverOf(open);
             const auto uid = integer(member(open, "uid"));
             Parsed* holder = nullptr;
-            for (auto& candidate : sessions) {
-                if (!sameServer(candidate.server, server)) continue;
-                if (holder == nullptr) holder = &candidate;
-                if (uid && candidate.uid == *uid) {
-                    holder = &candidate;
-                    break;
+            if (const auto served = sessionsByPid.find(server.pid); served != sessionsByPid.end()) {
+                for (Parsed* candidate : served->second) {
+                    if (!sameServer(candidate->server, server)) continue;
+                    if (holder == nullptr) holder = candidate;
+                    if (uid && candidate->uid == *uid) {
+                        holder = candidate;
+                        break;
+                    }
                 }
             }
             if (holder != nullptr) {

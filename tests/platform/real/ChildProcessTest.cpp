@@ -11,10 +11,14 @@
 #include <cstdlib>
 #include <optional>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "ChildProcess.h"
 #include "ProcessIdentity.h"
+#include "RunningChildren.h"
+#include "TempDir.h"
 
 namespace zent::platform::linuxos {
 namespace {
@@ -97,6 +101,59 @@ TEST(ChildProcessTest, SignalledChildIsReportedAsSuch) {
     const ChildResult run = runFor({"sh", "-c", "kill -SEGV $$"});
     EXPECT_EQ(run.end, End::Signalled);
     EXPECT_EQ(run.signal, SIGSEGV);
+}
+
+// Waits until the process is gone (or a zombie); false when it is still alive
+// after five seconds.
+bool goneSoon(pid_t pid) {
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    for (;;) {
+        const std::optional<ProcessIdentity> left = readProcessIdentity(pid);
+        if (!left || left->gone()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
+pid_t pidInFile(const std::string& path) { return static_cast<pid_t>(std::atoi(zent::test::readFileBytes(path).c_str())); }
+
+// The end of the program kills the tools that hang on its workers, each with the
+// child that it started, and only those: a tool that has ended is forgotten.
+TEST(ChildProcessTest, KillingTheRunningChildrenEndsHungToolsAndTheirChildren) {
+    zent::test::TempDir dir;
+    // More ended tools than the table holds: each must have left it.
+    for (int i = 0; i < 80; ++i) ASSERT_TRUE(runFor({"true"}).exitedWith(0));
+    struct Hung {
+        std::string name;
+        std::thread worker;
+        ChildResult run;
+    };
+    std::vector<Hung> tools(2);
+    for (std::size_t i = 0; i < tools.size(); ++i) {
+        Hung& tool = tools[i];
+        tool.name = dir.file("tool" + std::to_string(i));
+        const std::string script = "sleep 60 & echo $! > '" + tool.name + ".child'; echo $$ > '" + tool.name +
+                                   ".tmp'; mv '" + tool.name + ".tmp' '" + tool.name + ".pid'; wait";
+        tool.worker = std::thread([&tool, script] { tool.run = runFor({"sh", "-c", script}, 60s); });
+    }
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    auto allStarted = [&] {
+        for (const Hung& tool : tools) {
+            if (pidInFile(tool.name + ".pid") <= 0) return false;
+        }
+        return true;
+    };
+    while (!allStarted() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(allStarted());
+
+    killRunningChildren();
+    for (Hung& tool : tools) {
+        tool.worker.join();
+        EXPECT_EQ(tool.run.end, End::Signalled);
+        EXPECT_EQ(tool.run.signal, SIGKILL);
+        EXPECT_TRUE(goneSoon(pidInFile(tool.name + ".pid"))) << "the tool";
+        EXPECT_TRUE(goneSoon(pidInFile(tool.name + ".child"))) << "the tool's own child";
+    }
 }
 
 // An ended process that is not reaped yet still has its /proc entry: it counts as gone.
