@@ -13,7 +13,6 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
-#include <QListView>
 #include <QPainter>
 #include <QScreen>
 #include <QTreeWidget>
@@ -73,10 +72,9 @@ Form2::Form2(MonitorCore& core, QWidget* parent) : QWidget(parent), core_(core) 
     auto* frame = new QGroupBox(QString::fromUtf8(texts::FrameDetails), this);
     frame->setGeometry(0, px(4800), px(9615), px(555));
 
-    lblJu = new QListView(this);
+    lblJu = new LogListView(this);
     lblJu->setGeometry(0, 0, px(9600), px(2400));
     lblJu->setModel(&core_.form2.lblJu);
-    lblJu->setUniformItemSizes(true);
     lblJu->setSelectionMode(QAbstractItemView::SingleSelection);
     lblJu->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lblJu->setTextElideMode(Qt::ElideNone);
@@ -165,7 +163,8 @@ bool Form2::loadWindowIcon(const std::string& path) {
 }
 
 void Form2::refresh() {
-    const auto& cells = core_.form2;
+    auto& cells = core_.form2;
+    cells.lblJu.publishAppended();
     Command4->setEnabled(cells.buttons.Command4);
     Command5->setEnabled(cells.buttons.Command5);
     cmdOPTION->setEnabled(cells.buttons.cmdOPTION);
@@ -188,6 +187,8 @@ void Form2::refresh() {
 void Form2::focusStopButton() { Command5->setFocus(); }
 
 void Form2::selectLastLogLine() {
+    // The lines appended so far become rows first, so the last line is the one selected.
+    core_.form2.lblJu.publishAppended();
     const int rows = core_.form2.lblJu.rowCount();
     if (rows == 0) return;
     const QModelIndex last = core_.form2.lblJu.index(rows - 1);

@@ -4,11 +4,11 @@
 #include <array>
 #include <memory>
 
+#include "LogListView.h"
 #include "MainWindowView.h"
 
 class QCheckBox;
 class QLabel;
-class QListView;
 class QTreeWidget;
 
 namespace zent::graph {
@@ -47,7 +47,7 @@ public:
     // The traffic graph: the bytes received per monitor tick.
     graph::graphMove* graphMove2 = nullptr;
 
-    QListView* lblJu = nullptr;
+    LogListView* lblJu = nullptr;
     QTreeWidget* ListView5 = nullptr;
     QCheckBox* ResolveHostchk = nullptr;
     QPushButton* cmdVER = nullptr;
