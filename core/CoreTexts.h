@@ -20,6 +20,7 @@ inline constexpr const char* MonitoringStopped = " 監視を停止しました�
 inline constexpr const char* SessionEnded = "  Windowsが終了されました。";
 inline constexpr const char* LogAutoSaved = "  ログを自動保存しました。";
 inline constexpr const char* LogAutoSaveFailed = "  ログを自動保存できませんでした。";
+inline constexpr const char* LogOldLinesDropped = "  ログを保存できないため古い行を削除しました。";
 
 // Tray tips.
 inline constexpr const char* TipRunning = "Zent_Quonda  －監視中－";

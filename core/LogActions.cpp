@@ -26,6 +26,7 @@ void MonitorCore::Command6_Click() {
     std::string path = *chosen;
     if (path.size() < 4 || path.compare(path.size() - 4, 4, ".txt") != 0) path += ".txt";
     // The user chose this file, so it may replace one; the view stays as it is either way.
+    // The write goes through a temporary beside it, so a failure leaves the old file whole.
     platform::writeFile(path, logFileText(form2.lblJu.lines(), platform.codepage));
 }
 

@@ -1,10 +1,24 @@
 #include "FileIo.h"
+#include "LogFiles.h"
 #include "MachineListFile.h"
 #include "MonitorCore.h"
 #include "NumberText.h"
 #include "SettingsFile.h"
 
 namespace zent::core {
+namespace {
+
+// Removes what an interrupted write left: the temporaries of the atomic
+// replacement beside the settings and list files, and of the log saves in
+// LogData. Only names of our own temporary pattern go.
+void removeLeftoverTemporaries(const std::string& appDir) {
+    platform::removeTemporaryFiles(appDir.empty() ? "." : appDir, [](const std::string& base) {
+        return base == texts::SettingFile || base == texts::AllowListFile || base == texts::DenyListFile;
+    });
+    platform::removeTemporaryFiles(appDir + texts::LogFolder, isDatedLogTemporaryBase);
+}
+
+}  // namespace
 
 bool MonitorCore::Main(const std::string& appDir, const std::function<void()>& afterGuard) {
     if (!platform.system->AcquireInstanceGuard(appDir)) {
@@ -14,6 +28,9 @@ bool MonitorCore::Main(const std::string& appDir, const std::function<void()>& a
     g.AppDir = appDir;
     if (!g.AppDir.empty() && g.AppDir.back() != '/') g.AppDir += '/';
     if (afterGuard) afterGuard();
+    // Only the instance that holds the guard may touch the files.
+    removeLeftoverTemporaries(g.AppDir);
+
 
     ReadSettings(g, platform);
 

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
 #include "../CoreFixture.h"
 
 namespace zent::test {
@@ -100,6 +102,26 @@ TEST_F(StartupTest, UnreadableSettingsShowTheErrorTwiceAndStartUpCompletes) {
     // The defaults stand in for what could not be read.
     EXPECT_EQ(core->form2.Timer1.interval(), 10000);
     EXPECT_EQ(core->form2.lblJuBackColor, 16777215);
+}
+
+TEST_F(StartupTest, TemporariesThatAnInterruptedWriteLeftAreRemoved) {
+    std::filesystem::create_directory(appFile("LogData"));
+    const std::vector<std::string> leftovers{"setting.ini.tmp4242-17", "pcset.ini.tmp1-99999", "pcset2.ini.tmp77-0",
+                                             "LogData/20040611.tmp4242-5"};
+    const std::vector<std::string> kept{"notes.tmp1-2", "setting.ini.tmp", "setting.ini.bak", "pcset.ini.tmp1-2.txt",
+                                        "LogData/20040611-1.txt", "LogData/mine.txt.tmp1-2", "LogData/2004061.tmp1-2"};
+    for (const auto& name : leftovers) writeFileBytes(appFile(name), "partial");
+    for (const auto& name : kept) writeFileBytes(appFile(name), "keep");
+    ASSERT_TRUE(runMain());
+    for (const auto& name : leftovers) EXPECT_FALSE(std::filesystem::exists(appFile(name))) << name;
+    for (const auto& name : kept) EXPECT_EQ(readFileBytes(appFile(name)), "keep") << name;
+}
+
+TEST_F(StartupTest, ASecondInstanceLeavesTheTemporariesOfTheFirstAlone) {
+    writeFileBytes(appFile("setting.ini.tmp4242-17"), "being written");
+    machine.system.guardsHeldElsewhere.insert(dir.path());
+    EXPECT_FALSE(runMain());
+    EXPECT_EQ(readFileBytes(appFile("setting.ini.tmp4242-17")), "being written");
 }
 
 TEST_F(StartupTest, MissingAppFolderKeepsTheProgramRunning) {
