@@ -45,20 +45,29 @@ std::string logFileText(const std::vector<std::string>& lines, const platform::C
     return text;
 }
 
-std::optional<std::vector<std::string>> readLogFile(const std::string& path, const platform::Codepage& codepage) {
-    const auto bytes = platform::readWholeFile(path);
-    if (!bytes) return std::nullopt;
-    std::vector<std::string> lines;
+LogFileContent readLogFile(const std::string& path, const platform::Codepage& codepage, std::size_t limit) {
+    const platform::FileRead file = platform::readWholeFile(path, limit);
+    LogFileContent content{file.status, {}};
+    using platform::ReadStatus;
+    if (file.status != ReadStatus::Ok && file.status != ReadStatus::TooLarge && file.status != ReadStatus::ReadFailed)
+        return content;
+    std::string_view bytes = file.bytes;
+    // After a cut the text past the last line end is part of a line (perhaps of
+    // a character): it is left out.
+    if (file.status != ReadStatus::Ok) {
+        const auto lastEnd = bytes.rfind('\n');
+        bytes = lastEnd == std::string_view::npos ? std::string_view{} : bytes.substr(0, lastEnd + 1);
+    }
     std::size_t start = 0;
-    while (start < bytes->size()) {
-        auto nl = bytes->find('\n', start);
-        if (nl == std::string::npos) nl = bytes->size();
-        std::string line = bytes->substr(start, nl - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(codepage.toUtf8(line));
+    while (start < bytes.size()) {
+        auto nl = bytes.find('\n', start);
+        if (nl == std::string_view::npos) nl = bytes.size();
+        std::string_view line = bytes.substr(start, nl - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        content.lines.push_back(codepage.toUtf8(line));
         start = nl + 1;
     }
-    return lines;
+    return content;
 }
 
 std::optional<std::string> saveToNewDatedFile(const std::string& appDir, const std::string& stem,

@@ -122,6 +122,7 @@ private:
     bool inTick_ = false;
     bool inCut_ = false;
     bool trayRemoved_ = false;
+    bool loadingLog_ = false;      // a Load is reading its file
     bool capSaveFailing_ = false;  // the cap's last save failed and said so
     std::uint64_t monitorRun_ = 0;  // counts starts and stops
     std::uint64_t tickRun_ = 0;     // monitorRun_ when the running tick began

@@ -1,4 +1,5 @@
 #include "FileIo.h"
+#include "FileReadNote.h"
 #include "LogFiles.h"
 #include "MachineListFile.h"
 #include "MonitorCore.h"
@@ -31,19 +32,26 @@ bool MonitorCore::Main(const std::string& appDir, const std::function<void()>& a
     // Only the instance that holds the guard may touch the files.
     removeLeftoverTemporaries(g.AppDir);
 
+    // Why a file was not read goes to the log, after the banner.
+    std::vector<std::string> unread;
+    const auto settingsRead = ReadSettings(g, platform);
+    // The settings start as the defaults, and a file not read leaves them so.
+    if (auto message = unreadFileMessage(texts::SettingFile, settingsRead))
+        unread.push_back(*message + texts::DefaultSettingsUsed);
 
-    ReadSettings(g, platform);
-
-    const std::string allowPath = g.AppDir + texts::AllowListFile;
-    const std::string denyPath = g.AppDir + texts::DenyListFile;
-    createListFileIfMissing(allowPath, platform.codepage);
-    readListFile(allowPath, g.AllowList, platform.codepage);
-    createListFileIfMissing(denyPath, platform.codepage);
-    readListFile(denyPath, g.DenyList, platform.codepage);
+    const std::pair<const char*, MachineList*> lists[] = {{texts::AllowListFile, &g.AllowList},
+                                                          {texts::DenyListFile, &g.DenyList}};
+    for (const auto& [name, list] : lists) {
+        const std::string path = g.AppDir + name;
+        createListFileIfMissing(path, platform.codepage);
+        if (auto message = unreadFileMessage(name, readListFile(path, *list, platform.codepage)))
+            unread.push_back(std::move(*message));
+    }
 
     Form_Load();
     if (view_) view_->setCaption(texts::Banner);
     addLine(texts::Banner);
+    for (const auto& message : unread) addStampedLine(message);
     DetectPlatform();
 
     if (const auto name = platform.system->GetComputerName(16)) form2.txtServerName = *name;
@@ -74,6 +82,7 @@ void MonitorCore::Form_Load() {
     LoadInterfaceTable();
     platform.shell->SetTrayCallback([this](std::uint32_t mouseMessage) { trayMouse(mouseMessage); });
     AddTrayIcon();
+    // Main's reading just before has already logged why a file was not read.
     ReadSettings(g, platform);
     form2.Label1[3] = std::string(texts::LogIntervalPrefix) + g.settings.LogInterval + " " + texts::SecondsUnit;
     applyLogColors();

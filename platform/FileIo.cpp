@@ -6,11 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <random>
-#include <sstream>
 
 namespace zent::platform {
 namespace {
@@ -27,6 +26,17 @@ bool writeAll(int fd, std::string_view bytes) {
     }
     return true;
 }
+
+class FdCloser {
+public:
+    explicit FdCloser(int fd) : fd_(fd) {}
+    ~FdCloser() { ::close(fd_); }
+    FdCloser(const FdCloser&) = delete;
+    FdCloser& operator=(const FdCloser&) = delete;
+
+private:
+    int fd_;
+};
 
 // Makes a new name in the folder last, so it survives a crash (best effort).
 void syncFolderOf(const std::string& path) {
@@ -62,14 +72,47 @@ bool ensureFolder(const std::string& path) {
     return ::mkdir(path.c_str(), 0755) == 0 || folderExists(path);
 }
 
-std::optional<std::string> readWholeFile(const std::string& path) {
-    if (folderExists(path)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return content.str();
+FileRead readWholeFile(const std::string& path, std::size_t limit) {
+    FileRead result;
+    // O_NONBLOCK: opening a FIFO that has no writer would otherwise wait for one.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        result.status = errno == ENOENT || errno == ENOTDIR ? ReadStatus::Missing : ReadStatus::CannotOpen;
+        return result;
+    }
+    const FdCloser closer(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return result;
+    if (!S_ISREG(st.st_mode)) {
+        result.status = ReadStatus::NotRegular;
+        return result;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return result;
+
+    // The size is only a hint: a file may grow or shrink while it is read.
+    const std::size_t expected = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+    result.bytes.reserve(std::min(expected, limit));
+    char chunk[64 * 1024];
+    while (true) {
+        // One byte past the limit tells a file of exactly the limit from a larger one.
+        const std::size_t want = std::min(sizeof chunk, limit + 1 - result.bytes.size());
+        const ssize_t n = ::read(fd, chunk, want);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            result.status = ReadStatus::ReadFailed;
+            return result;
+        }
+        if (n == 0) break;
+        result.bytes.append(chunk, static_cast<std::size_t>(n));
+        if (result.bytes.size() > limit) {
+            result.bytes.resize(limit);
+            result.status = ReadStatus::TooLarge;
+            return result;
+        }
+    }
+    result.status = ReadStatus::Ok;
+    return result;
 }
 
 std::string temporaryPathFor(const std::string& base) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-// Small file helpers shared by every family: whole-file reads, atomic
+// Small file helpers shared by every family: bounded whole-file reads, atomic
 // replacement of settings files, and creation of files that must never be
 // replaced. Every file written goes through a temporary beside it, so a file
 // under its final name is either whole or not there.
@@ -16,7 +16,27 @@ bool folderExists(const std::string& path);
 // Creates the folder when missing; true when it exists afterwards.
 bool ensureFolder(const std::string& path);
 
-std::optional<std::string> readWholeFile(const std::string& path);
+// The most readWholeFile takes from one file.
+inline constexpr std::size_t kReadLimit = std::size_t{64} << 20;
+
+enum class ReadStatus {
+    Ok,          // bytes hold the whole file
+    Missing,     // no such file
+    CannotOpen,  // it exists but could not be opened or examined
+    NotRegular,  // a folder, a FIFO, a device...: refused without reading
+    TooLarge,    // bytes hold its first `limit` bytes; there is more
+    ReadFailed,  // a read error part-way; bytes hold what came before it
+};
+
+struct FileRead {
+    ReadStatus status = ReadStatus::CannotOpen;
+    std::string bytes;
+    bool ok() const { return status == ReadStatus::Ok; }
+};
+
+// Reads a regular file, up to limit bytes. Anything else is refused at once:
+// the open never waits (a FIFO with no writer) and a device is never read.
+FileRead readWholeFile(const std::string& path, std::size_t limit = kReadLimit);
 
 // A file written whole under a temporary name beside its target (synced to disk),
 // waiting to take its final name. Whatever happens, the temporary name is gone

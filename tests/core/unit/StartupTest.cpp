@@ -104,6 +104,26 @@ TEST_F(StartupTest, UnreadableSettingsShowTheErrorTwiceAndStartUpCompletes) {
     EXPECT_EQ(core->form2.lblJuBackColor, 16777215);
 }
 
+TEST_F(StartupTest, FilesThatAreNotReadAreNamedInTheLogAfterTheBanner) {
+    std::filesystem::create_directory(appFile("setting.ini"));
+    std::filesystem::create_directory(appFile("pcset.ini"));
+    writeFileBytes(appFile("pcset2.ini"), "\"OK\"\r\n\"PC1\"\r\n");
+    std::filesystem::resize_file(appFile("pcset2.ini"), platform::kReadLimit + 1);
+    ASSERT_TRUE(runMain());
+    EXPECT_EQ(messageTexts(), (std::vector<std::string>{"読み込みエラー", "読み込みエラー"}));
+    const auto lines = logLines();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "Zent_Quonda2 v1.00");
+    EXPECT_EQ(lines[1], "[2004/06/12 09:05:07]  setting.ini は通常のファイルではないため読み込みませんでした。既定の設定を使います。");
+    EXPECT_EQ(lines[2], "[2004/06/12 09:05:07]  pcset.ini は通常のファイルではないため読み込みませんでした。");
+    EXPECT_EQ(lines[3], "[2004/06/12 09:05:07]  pcset2.ini は大きすぎるため読み込みませんでした。");
+    // The program runs on the defaults: monitoring starts, both lists stay off.
+    EXPECT_EQ(core->form2.Timer1.interval(), 10000);
+    EXPECT_EQ(core->g.DenyList[0], "");
+    EXPECT_EQ(core->g.DenyList[1], "");
+    EXPECT_TRUE(std::filesystem::is_directory(appFile("setting.ini")));
+}
+
 TEST_F(StartupTest, TemporariesThatAnInterruptedWriteLeftAreRemoved) {
     std::filesystem::create_directory(appFile("LogData"));
     const std::vector<std::string> leftovers{"setting.ini.tmp4242-17", "pcset.ini.tmp1-99999", "pcset2.ini.tmp77-0",

@@ -11,18 +11,107 @@
 
 #include "ChildRun.h"
 #include "FileIo.h"
+#include "ReadStatusName.h"
 #include "TempDir.h"
 
 namespace zent::test {
 namespace {
 
+using platform::ReadStatus;
 using namespace std::chrono_literals;
+
+const char* statusName(ReadStatus status) { return platform::readStatusName(status); }
 
 std::vector<std::string> fileNames(const std::string& folder) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// A file of size bytes that starts with head and holds no data after it.
+void makeSparseFile(const std::string& path, const std::string& head, std::size_t size) {
+    writeFileBytes(path, head);
+    std::filesystem::resize_file(path, size);
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+
+struct RefusedCase {
+    const char* name;
+    std::function<void(const TempDir&, const std::string& path)> make;
+};
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
+class ReadRefusesWhatIsNoRegularFile : public ::testing::TestWithParam<RefusedCase> {};
+
+// Each read runs in a child with a time limit: a read that waits for a FIFO's
+// writer, or reads a device for ever, fails the test instead of hanging it.
+TEST_P(ReadRefusesWhatIsNoRegularFile, AtOnceWithoutReading) {
+    TempDir dir;
+    const std::string path = dir.file("setting.ini");
+    GetParam().make(dir, path);
+    const auto outcome = runTimedInChild([&] { return std::string(statusName(platform::readWholeFile(path).status)); }, 5s);
+    ASSERT_TRUE(outcome.finished) << "the read did not return";
+    EXPECT_EQ(outcome.output, "NotRegular");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadRefusesWhatIsNoRegularFile,
+    ::testing::Values(
+        RefusedCase{"fifoWithoutWriter", [](const TempDir&, const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+        RefusedCase{"linkToDevZero", [](const TempDir&, const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+        RefusedCase{"folder", [](const TempDir&, const std::string& p) { std::filesystem::create_directory(p); }},
+        RefusedCase{"linkToFifo",
+                    [](const TempDir& d, const std::string& p) {
+                        ASSERT_EQ(::mkfifo(d.file("fifo").c_str(), 0644), 0);
+                        std::filesystem::create_symlink(d.file("fifo"), p);
+                    }}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(ReadWholeFileTest, TakesUpToTheLimitAndSaysWhenThereIsMore) {
+    TempDir dir;
+    struct Case {
+        std::size_t size;
+        ReadStatus status;
+        std::size_t bytes;
+    };
+    const std::size_t limit = 1000;
+    for (const Case& c : {Case{999, ReadStatus::Ok, 999}, Case{1000, ReadStatus::Ok, 1000},
+                          Case{1001, ReadStatus::TooLarge, 1000}, Case{0, ReadStatus::Ok, 0}}) {
+        const std::string path = dir.file("f" + std::to_string(c.size));
+        writeFileBytes(path, std::string(c.size, 'x'));
+        const auto read = platform::readWholeFile(path, limit);
+        EXPECT_EQ(read.status, c.status) << c.size;
+        EXPECT_EQ(read.bytes, std::string(c.bytes, 'x')) << c.size;
+    }
+}
+
+TEST(ReadWholeFileTest, AFileOverTheDefaultLimitGivesItsFirst64MiB) {
+    TempDir dir;
+    const std::string path = dir.file("huge.txt");
+    makeSparseFile(path, "first line\r\n", platform::kReadLimit + (std::size_t{1} << 30));
+    const auto outcome = runTimedInChild(
+        [&] {
+            const auto read = platform::readWholeFile(path);
+            return std::string(statusName(read.status)) + " " + std::to_string(read.bytes.size()) + " " +
+                   read.bytes.substr(0, 10);
+        },
+        20s);
+    ASSERT_TRUE(outcome.finished);
+    EXPECT_EQ(outcome.output, "TooLarge " + std::to_string(platform::kReadLimit) + " first line");
+}
+
+TEST(ReadWholeFileTest, MissingAndUnopenable) {
+    TempDir dir;
+    writeFileBytes(dir.file("plain"), "x");
+    EXPECT_EQ(platform::readWholeFile(dir.file("absent")).status, ReadStatus::Missing);
+    EXPECT_EQ(platform::readWholeFile(dir.file("plain/below")).status, ReadStatus::Missing);
+    std::filesystem::create_symlink("loop", dir.file("loop"));
+    EXPECT_EQ(platform::readWholeFile(dir.file("loop")).status, ReadStatus::CannotOpen);
+    const std::string content = platform::readWholeFile(dir.file("plain")).bytes;
+    EXPECT_EQ(content, "x");
 }
 
 // ---------------------------------------------------------------------------
