@@ -12,6 +12,8 @@ inline constexpr const char* ConfirmClear = "ﾛｸﾞをｸﾘｱにします�
 inline constexpr const char* ToolNeedsNt = "OS Ver Windows2000以降有効です。";
 inline constexpr const char* ReadError = "読み込みエラー";
 inline constexpr const char* IniWriteError = "INIファイル書き込みエラー";
+inline constexpr const char* LogLoadRefused = "ファイルを読み込めませんでした。";
+inline constexpr const char* LogLoadCut = "ファイルが大きすぎるため、先頭の64MBまでを読み込みました。";
 
 // Log lines, after the stamp.
 inline constexpr const char* MonitoringStarted = " 監視を開始しました。";
@@ -20,6 +22,12 @@ inline constexpr const char* MonitoringStopped = " 監視を停止しました�
 inline constexpr const char* SessionEnded = "  Windowsが終了されました。";
 inline constexpr const char* LogAutoSaved = "  ログを自動保存しました。";
 inline constexpr const char* LogAutoSaveFailed = "  ログを自動保存できませんでした。";
+inline constexpr const char* LogOldLinesDropped = "  ログを保存できないため古い行を削除しました。";
+// A settings or list file that was not read: "  " + the file's name + one of these.
+inline constexpr const char* FileNotRegular = " は通常のファイルではないため読み込みませんでした。";
+inline constexpr const char* FileTooLarge = " は大きすぎるため読み込みませんでした。";
+inline constexpr const char* FileUnreadable = " を読み込めませんでした。";
+inline constexpr const char* DefaultSettingsUsed = "既定の設定を使います。";
 
 // Session lines of the NT family: machine, user, client type, then the tick's counts.
 inline constexpr const char* SessionMachine = "  PC : ";

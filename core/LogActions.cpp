@@ -1,3 +1,5 @@
+#include <new>
+
 #include "FileIo.h"
 #include "LogFiles.h"
 #include "LogStamp.h"
@@ -26,19 +28,48 @@ void MonitorCore::Command6_Click() {
     std::string path = *chosen;
     if (path.size() < 4 || path.compare(path.size() - 4, 4, ".txt") != 0) path += ".txt";
     // The user chose this file, so it may replace one; the view stays as it is either way.
+    // The write goes through a temporary beside it, so a failure leaves the old file whole.
     platform::writeFile(path, logFileText(form2.lblJu.lines(), platform.codepage));
 }
 
 void MonitorCore::Command7_Click() {
+    // The reading yields: a second Load meanwhile is ignored.
+    if (loadingLog_) return;
     const std::string folder = g.AppDir + texts::LogFolder;
     platform::ensureFolder(folder);
     std::optional<std::string> chosen;
     if (view_) chosen = view_->askOpenFileName(folder, codFileName_);
     if (!chosen || chosen->empty()) return;
     codFileName_ = *chosen;
-    auto lines = readLogFile(*chosen, platform.codepage);
-    if (!lines) return;
-    form2.lblJu.replaceAll(std::move(*lines));
+
+    // A large file takes a while: it is read off the UI thread, which yields meanwhile.
+    loadingLog_ = true;
+    LogFileContent content;
+    bool outOfMemory = false;
+    const platform::Codepage& codepage = platform.codepage;
+    const std::string path = *chosen;
+    platform.pump->runAside([&content, &outOfMemory, &codepage, &path] {
+        try {
+            content = readLogFile(path, codepage);
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+            content = {};
+        }
+    });
+    loadingLog_ = false;
+
+    using platform::ReadStatus;
+    const auto tell = [this](const char* text) {
+        platform.shell->MessageBox(text, texts::AppTitle, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    };
+    if (outOfMemory || content.status == ReadStatus::NotRegular) {
+        tell(texts::LogLoadRefused);
+        return;
+    }
+    // A file that cannot be opened changes nothing; a read error part-way keeps the lines before it.
+    if (content.status == ReadStatus::Missing || content.status == ReadStatus::CannotOpen) return;
+    form2.lblJu.replaceAll(std::move(content.lines));
+    if (content.status == ReadStatus::TooLarge) tell(texts::LogLoadCut);
 }
 
 void MonitorCore::saveLogToDatedFile() {

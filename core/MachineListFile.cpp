@@ -51,12 +51,12 @@ void createListFileIfMissing(const std::string& path, const platform::Codepage&)
     platform::createFileExclusively(path, quotedLine("NG"));
 }
 
-bool readListFile(const std::string& path, MachineList& list, const platform::Codepage& codepage) {
-    const auto bytes = platform::readWholeFile(path);
-    if (!bytes) return false;
-    const auto items = parseListItems(codepage.toUtf8(*bytes));
+platform::ReadStatus readListFile(const std::string& path, MachineList& list, const platform::Codepage& codepage) {
+    const platform::FileRead file = platform::readWholeFile(path);
+    if (!file.ok()) return file.status;
+    const auto items = parseListItems(codepage.toUtf8(file.bytes));
     for (std::size_t i = 0; i < items.size() && i < list.size(); ++i) list[i] = items[i];
-    return true;
+    return file.status;
 }
 
 bool writeListFile(const std::string& path, const MachineList& list, const platform::Codepage& codepage) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Codepage.h"
+#include "FileIo.h"
 #include "Globals.h"
 
 // pcset.ini and pcset2.ini: one double-quoted item per CR LF line.
@@ -11,8 +12,10 @@ namespace zent::core {
 // Creates the file holding the single item "NG" when it does not exist.
 void createListFileIfMissing(const std::string& path, const platform::Codepage& codepage);
 // Reads items in order into list elements 0, 1, ...; elements the file does not
-// reach keep their value, items past the 21st are ignored. False when unreadable.
-bool readListFile(const std::string& path, MachineList& list, const platform::Codepage& codepage);
+// reach keep their value, items past the 21st are ignored. A file that is not
+// read whole (no regular file, too large, unreadable) changes nothing. Returns
+// how the file read went.
+platform::ReadStatus readListFile(const std::string& path, MachineList& list, const platform::Codepage& codepage);
 // Rewrites the file with exactly the 21 items of list.
 bool writeListFile(const std::string& path, const MachineList& list, const platform::Codepage& codepage);
 

@@ -128,6 +128,8 @@ private:
     bool inTick_ = false;
     bool inCut_ = false;
     bool trayRemoved_ = false;
+    bool loadingLog_ = false;      // a Load is reading its file
+    bool capSaveFailing_ = false;  // the cap's last save failed and said so
     std::uint64_t monitorRun_ = 0;  // counts starts and stops
     std::uint64_t tickRun_ = 0;     // monitorRun_ when the running tick began
     std::optional<std::size_t> sampledPosition_;  // the table row the counters were last read from

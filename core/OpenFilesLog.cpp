@@ -25,9 +25,20 @@ void MonitorCore::LogOpenFiles() {
             codFileName_ = *written;
             form2.lblJu.replaceAll({texts::Banner});
             addStampedLine(texts::LogAutoSaved);
+            capSaveFailing_ = false;
         } else {
-            addStampedLine(texts::LogAutoSaveFailed);
+            // Once for a run of failing ticks, not once per tick.
+            if (!capSaveFailing_) addStampedLine(texts::LogAutoSaveFailed);
+            capSaveFailing_ = true;
+            // Kept, but not without bound: past twice the cap the oldest lines go.
+            if (form2.lblJu.size() > 2 * kLogLineCap) {
+                const auto& all = form2.lblJu.lines();
+                form2.lblJu.replaceAll(std::vector<std::string>(all.end() - kLogLineCap, all.end()));
+                addStampedLine(texts::LogOldLinesDropped);
+            }
         }
+    } else {
+        capSaveFailing_ = false;
     }
     if (view_) view_->selectLastLogLine();
 }

@@ -49,25 +49,27 @@ bool applyKey(SettingsGlobals& s, const std::string& key, const std::string& val
 
 }  // namespace
 
-void ReadSettings(Globals& globals, platform::Platform& platform) {
+platform::ReadStatus ReadSettings(Globals& globals, platform::Platform& platform) {
     const std::string path = settingPath(globals);
     if (!platform::fileExists(path)) {
         for (const auto& [key, value] : kDefaults)
             platform::WritePrivateProfileString(texts::SettingSection, key, value, path, platform.codepage);
     }
+    auto status = platform::ReadStatus::Ok;
     const std::string section =
-        platform::GetPrivateProfileSection(texts::SettingSection, kSectionBuffer, path, platform.codepage);
+        platform::GetPrivateProfileSection(texts::SettingSection, kSectionBuffer, path, platform.codepage, &status);
     if (section.empty()) {
         platform.shell->MessageBox(texts::ReadError, texts::AppTitle, platform::MB_OK | platform::MB_ICONEXCLAMATION);
-        return;
+        return status;
     }
     std::vector<std::string> lines;
     SplitString(section, std::string(1, '\0'), lines);
     for (const auto& line : lines) {
         std::vector<std::string> pieces;
         if (SplitString(line, "=", pieces) != 1) continue;
-        if (!applyKey(globals.settings, pieces[0], pieces[1])) return;
+        if (!applyKey(globals.settings, pieces[0], pieces[1])) break;
     }
+    return status;
 }
 
 std::string settingsSectionText(const SettingsGlobals& s) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "FileIo.h"
 #include "Globals.h"
 #include "Platform.h"
 
@@ -6,8 +7,10 @@
 namespace zent::core {
 
 // Creates setting.ini with the defaults when missing, then reads section "main"
-// into the settings; shows "読み込みエラー" when the section gives nothing.
-void ReadSettings(Globals& globals, platform::Platform& platform);
+// into the settings; shows "読み込みエラー" when the section gives nothing. A
+// setting.ini that is no regular file or is too large is not read at all, and
+// the settings keep their values. Returns how the file read went, for the log.
+platform::ReadStatus ReadSettings(Globals& globals, platform::Platform& platform);
 // Rewrites section "main" with the nine settings; shows "INIファイル書き込みエラー" on failure.
 void WriteSettings(const Globals& globals, platform::Platform& platform);
 

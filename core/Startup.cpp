@@ -1,10 +1,25 @@
 #include "FileIo.h"
+#include "FileReadNote.h"
+#include "LogFiles.h"
 #include "MachineListFile.h"
 #include "MonitorCore.h"
 #include "NumberText.h"
 #include "SettingsFile.h"
 
 namespace zent::core {
+namespace {
+
+// Removes what an interrupted write left: the temporaries of the atomic
+// replacement beside the settings and list files, and of the log saves in
+// LogData. Only names of our own temporary pattern go.
+void removeLeftoverTemporaries(const std::string& appDir) {
+    platform::removeTemporaryFiles(appDir.empty() ? "." : appDir, [](const std::string& base) {
+        return base == texts::SettingFile || base == texts::AllowListFile || base == texts::DenyListFile;
+    });
+    platform::removeTemporaryFiles(appDir + texts::LogFolder, isDatedLogTemporaryBase);
+}
+
+}  // namespace
 
 bool MonitorCore::Main(const std::string& appDir, const std::function<void()>& afterGuard) {
     if (!platform.system->AcquireInstanceGuard(appDir)) {
@@ -14,19 +29,29 @@ bool MonitorCore::Main(const std::string& appDir, const std::function<void()>& a
     g.AppDir = appDir;
     if (!g.AppDir.empty() && g.AppDir.back() != '/') g.AppDir += '/';
     if (afterGuard) afterGuard();
+    // Only the instance that holds the guard may touch the files.
+    removeLeftoverTemporaries(g.AppDir);
 
-    ReadSettings(g, platform);
+    // Why a file was not read goes to the log, after the banner.
+    std::vector<std::string> unread;
+    const auto settingsRead = ReadSettings(g, platform);
+    // The settings start as the defaults, and a file not read leaves them so.
+    if (auto message = unreadFileMessage(texts::SettingFile, settingsRead))
+        unread.push_back(*message + texts::DefaultSettingsUsed);
 
-    const std::string allowPath = g.AppDir + texts::AllowListFile;
-    const std::string denyPath = g.AppDir + texts::DenyListFile;
-    createListFileIfMissing(allowPath, platform.codepage);
-    readListFile(allowPath, g.AllowList, platform.codepage);
-    createListFileIfMissing(denyPath, platform.codepage);
-    readListFile(denyPath, g.DenyList, platform.codepage);
+    const std::pair<const char*, MachineList*> lists[] = {{texts::AllowListFile, &g.AllowList},
+                                                          {texts::DenyListFile, &g.DenyList}};
+    for (const auto& [name, list] : lists) {
+        const std::string path = g.AppDir + name;
+        createListFileIfMissing(path, platform.codepage);
+        if (auto message = unreadFileMessage(name, readListFile(path, *list, platform.codepage)))
+            unread.push_back(std::move(*message));
+    }
 
     Form_Load();
     if (view_) view_->setCaption(texts::Banner);
     addLine(texts::Banner);
+    for (const auto& message : unread) addStampedLine(message);
     DetectPlatform();
 
     if (const auto name = platform.system->GetComputerName(16)) form2.txtServerName = *name;
@@ -57,6 +82,7 @@ void MonitorCore::Form_Load() {
     LoadInterfaceTable();
     platform.shell->SetTrayCallback([this](std::uint32_t mouseMessage) { trayMouse(mouseMessage); });
     AddTrayIcon();
+    // Main's reading just before has already logged why a file was not read.
     ReadSettings(g, platform);
     form2.Label1[3] = std::string(texts::LogIntervalPrefix) + g.settings.LogInterval + " " + texts::SecondsUnit;
     applyLogColors();

@@ -1,6 +1,7 @@
 #pragma once
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -13,6 +14,10 @@ public:
 
     // Runs what is pending and returns at once.
     virtual void yield() = 0;
+    // Runs work that may take long (a big file) off the UI thread and returns when
+    // it is done, yielding meanwhile so the window stays alive. work must not touch
+    // the UI's state. A pump with no loop to keep alive runs it where it stands.
+    virtual void runAside(const std::function<void()>& work) { work(); }
 
     // Like yield(), but when nothing is pending it first sleeps until something
     // is, or until wake() is called. A pump with no event loop of its own has

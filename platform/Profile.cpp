@@ -96,13 +96,24 @@ bool isBlankOrComment(const std::string& text) {
     return t.empty() || t.front() == ';';
 }
 
+// The lines of the file as it stands; none for a missing file. False when the
+// file exists but cannot be read whole, so a writer does not replace it with less.
+bool readExisting(const std::string& path, std::vector<RawLine>& lines) {
+    const FileRead file = readWholeFile(path);
+    if (file.status == ReadStatus::Missing) return true;
+    if (!file.ok()) return false;
+    lines = splitLines(file.bytes);
+    return true;
+}
+
 }  // namespace
 
 std::string GetPrivateProfileSection(const std::string& section, std::size_t bufferSize, const std::string& path,
-                                     const Codepage& codepage) {
-    const auto bytes = readWholeFile(path);
-    if (!bytes || bufferSize < 2) return {};
-    const auto lines = splitLines(*bytes);
+                                     const Codepage& codepage, ReadStatus* status) {
+    const FileRead file = readWholeFile(path);
+    if (status != nullptr) *status = file.status;
+    if (!file.ok() || bufferSize < 2) return {};
+    const auto lines = splitLines(file.bytes);
     const auto range = findSection(lines, codepage.toNarrow(section));
     if (!range) return {};
     std::string out;
@@ -124,8 +135,7 @@ std::string GetPrivateProfileSection(const std::string& section, std::size_t buf
 bool WritePrivateProfileSection(const std::string& section, const std::string& text, const std::string& path,
                                 const Codepage& codepage) {
     std::vector<RawLine> lines;
-    if (const auto bytes = readWholeFile(path)) lines = splitLines(*bytes);
-    else if (fileExists(path) || folderExists(path)) return false;
+    if (!readExisting(path, lines)) return false;
 
     std::vector<RawLine> body;
     std::size_t start = 0;
@@ -155,8 +165,7 @@ bool WritePrivateProfileSection(const std::string& section, const std::string& t
 bool WritePrivateProfileString(const std::string& section, const std::string& key, const std::string& value,
                                const std::string& path, const Codepage& codepage) {
     std::vector<RawLine> lines;
-    if (const auto bytes = readWholeFile(path)) lines = splitLines(*bytes);
-    else if (fileExists(path) || folderExists(path)) return false;
+    if (!readExisting(path, lines)) return false;
 
     const std::string narrowKey = codepage.toNarrow(key);
     const RawLine entry{narrowKey + "=" + codepage.toNarrow(value) + "\r\n"};

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include "RunAside.h"
+
 namespace zent::platform::linuxos {
 namespace {
 
@@ -35,5 +37,7 @@ void QtEventPump::wake() {
         }
     }
 }
+
+void QtEventPump::runAside(const std::function<void()>& work) { linuxos::runAside(*this, work); }
 
 }  // namespace zent::platform::linuxos

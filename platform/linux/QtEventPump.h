@@ -11,6 +11,7 @@ public:
     void yield() override;
     void yieldWaiting() override;
     void wake() override;
+    void runAside(const std::function<void()>& work) override;
 };
 
 }  // namespace zent::platform::linuxos

@@ -117,6 +117,12 @@ void SimEventPump::yield() {
     if (processQtEvents && QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
 }
 
+void SimEventPump::runAside(const std::function<void()>& work) {
+    ++asideRuns;
+    yield();
+    work();
+}
+
 SessionEnumPage SimNetApi::NetSessionEnum2(std::uint32_t, std::uint32_t& resumeHandle) {
     sessionResumeHandlesSeen.push_back(resumeHandle);
     if (!sessionPages.empty()) {

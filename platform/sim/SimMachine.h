@@ -132,7 +132,10 @@ public:
     std::function<void()> hook;     // test code run at each yield point
     std::function<void()> machine;  // the simulated machine's own work at each yield
     bool processQtEvents = false;   // also let real Qt timers run
+    int asideRuns = 0;
     void yield() override;
+    // Yields once (so the hook can act while the work "runs"), then runs it inline.
+    void runAside(const std::function<void()>& work) override;
 };
 
 struct SessionDelCall {

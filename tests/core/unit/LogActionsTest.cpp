@@ -3,7 +3,12 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+
 #include "../CoreFixture.h"
+#include "ChildRun.h"
 
 namespace zent::test {
 namespace {
@@ -86,6 +91,66 @@ TEST_F(LogActionsTest, LoadReplacesTheViewWithTheFileLinesAsTheyAre) {
     view.saveAnswers.push_back(appFile("again.txt"));
     core->Command6_Click();
     EXPECT_EQ(readFileBytes(appFile("again.txt")), "");
+}
+
+TEST_F(LogActionsTest, LoadReadsOffTheUiThreadAndASecondLoadMeanwhileIsIgnored) {
+    writeFileBytes(appFile("saved.txt"), "a\r\nb\r\n");
+    view.openAnswers.push_back(appFile("saved.txt"));
+    view.openAnswers.push_back(appFile("saved.txt"));
+    machine.pump.hook = [&] { core->Command7_Click(); };
+    core->Command7_Click();
+    EXPECT_EQ(machine.pump.asideRuns, 1);
+    EXPECT_EQ(view.openDialogs.size(), 1u);
+    EXPECT_THAT(logLines(), ElementsAre("a", "b"));
+}
+
+struct RefusedLoad {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+};
+
+void PrintTo(const RefusedLoad& c, std::ostream* os) { *os << c.name; }
+
+class LogLoadRefused : public LogActionsTest, public ::testing::WithParamInterface<RefusedLoad> {};
+
+// In a child with a time limit: a load that waits on a FIFO or reads a device for
+// ever fails the test instead of hanging it.
+TEST_P(LogLoadRefused, SaysSoAndLeavesTheView) {
+    const std::string path = appFile("chosen.txt");
+    GetParam().make(path);
+    view.openAnswers.push_back(path);
+    const auto outcome = runTimedInChild(
+        [&] {
+            core->Command7_Click();
+            std::string report;
+            for (const auto& box : machine.shell.messageBoxes)
+                report += box.title + ":" + box.text + ":" + std::to_string(box.style) + "|";
+            for (const auto& line : logLines()) report += line + "|";
+            return report;
+        },
+        std::chrono::seconds(10));
+    ASSERT_TRUE(outcome.finished) << "the load did not return";
+    EXPECT_EQ(outcome.output, "Zent_Quonda2:ファイルを読み込めませんでした。:48|Zent_Quonda2 v1.00|[2004/06/12 09:05:07]  one|");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LogLoadRefused,
+    ::testing::Values(RefusedLoad{"fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+                      RefusedLoad{"linkToDevZero",
+                                  [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+                      RefusedLoad{"folder", [](const std::string& p) { std::filesystem::create_directory(p); }}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(LogActionsTest, LoadOfAFileOverTheLimitKeepsTheWholeLinesBeforeTheCutAndSaysSo) {
+    // Past its two lines the file runs on without a line end beyond the limit.
+    const std::string path = appFile("huge.txt");
+    writeFileBytes(path, "line 1\r\nline 2\r\n");
+    std::filesystem::resize_file(path, platform::kReadLimit + 100);
+    view.openAnswers.push_back(path);
+    core->Command7_Click();
+    EXPECT_THAT(logLines(), ElementsAre("line 1", "line 2"));
+    ASSERT_EQ(messageTexts(), std::vector<std::string>{"ファイルが大きすぎるため、先頭の64MBまでを読み込みました。"});
+    EXPECT_EQ(machine.shell.messageBoxes[0].title, "Zent_Quonda2");
 }
 
 TEST_F(LogActionsTest, SessionEndLogsAndSavesOnlyWithLogFlag) {

@@ -58,10 +58,13 @@ TEST_F(LogFilesTest, FileFormatIsOneCodePageLinePerViewLine) {
     EXPECT_EQ(narrow, "\xb5\xcc\xdf\xbc\xae\xdd\r\n");
 
     writeFileBytes(appFile("in.txt"), narrow + "LF only\nno end");
-    EXPECT_EQ(core::readLogFile(appFile("in.txt"), cp932), (std::vector<std::string>{"ｵﾌﾟｼｮﾝ", "LF only", "no end"}));
+    EXPECT_EQ(core::readLogFile(appFile("in.txt"), cp932).lines,
+              (std::vector<std::string>{"ｵﾌﾟｼｮﾝ", "LF only", "no end"}));
     writeFileBytes(appFile("empty.txt"), "");
-    EXPECT_EQ(core::readLogFile(appFile("empty.txt"), utf8), std::vector<std::string>{});
-    EXPECT_FALSE(core::readLogFile(appFile("missing.txt"), utf8));
+    const auto empty = core::readLogFile(appFile("empty.txt"), utf8);
+    EXPECT_EQ(empty.status, platform::ReadStatus::Ok);
+    EXPECT_EQ(empty.lines, std::vector<std::string>{});
+    EXPECT_EQ(core::readLogFile(appFile("missing.txt"), utf8).status, platform::ReadStatus::Missing);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ TEST_F(MachineListFileTest, MissingFileIsCreatedWithTheSingleItemNG) {
     core::createListFileIfMissing(path, utf8);
     EXPECT_EQ(readFileBytes(path), "\"NG\"\r\n");
     MachineList list;
-    ASSERT_TRUE(core::readListFile(path, list, utf8));
+    ASSERT_EQ(core::readListFile(path, list, utf8), platform::ReadStatus::Ok);
     EXPECT_EQ(list[0], "NG");
     for (std::size_t i = 1; i < list.size(); ++i) EXPECT_EQ(list[i], "");
 
@@ -39,7 +39,7 @@ TEST_F(MachineListFileTest, WriterGivesExactly21QuotedLinesAndReadsBack) {
     expected += "\"最後\"\r\n";
     EXPECT_EQ(readFileBytes(path), expected);
     MachineList back;
-    ASSERT_TRUE(core::readListFile(path, back, utf8));
+    ASSERT_EQ(core::readListFile(path, back, utf8), platform::ReadStatus::Ok);
     EXPECT_EQ(back, list);
 }
 
@@ -48,7 +48,7 @@ TEST_F(MachineListFileTest, ReaderKeepsElementsTheFileDoesNotReachAndIgnoresSurp
     MachineList list;
     list.fill("old");
     writeFileBytes(path, "\"OK\"\r\n\"A\"\r\n");
-    ASSERT_TRUE(core::readListFile(path, list, utf8));
+    ASSERT_EQ(core::readListFile(path, list, utf8), platform::ReadStatus::Ok);
     EXPECT_EQ(list[0], "OK");
     EXPECT_EQ(list[1], "A");
     EXPECT_EQ(list[2], "old");
@@ -56,10 +56,10 @@ TEST_F(MachineListFileTest, ReaderKeepsElementsTheFileDoesNotReachAndIgnoresSurp
     std::string many;
     for (int i = 0; i < 30; ++i) many += "\"item" + std::to_string(i) + "\"\r\n";
     writeFileBytes(path, many);
-    ASSERT_TRUE(core::readListFile(path, list, utf8));
+    ASSERT_EQ(core::readListFile(path, list, utf8), platform::ReadStatus::Ok);
     EXPECT_EQ(list[20], "item20");
 
-    EXPECT_FALSE(core::readListFile(appFile("absent.ini"), list, utf8));
+    EXPECT_EQ(core::readListFile(appFile("absent.ini"), list, utf8), platform::ReadStatus::Missing);
     EXPECT_EQ(list[20], "item20");
 }
 
@@ -84,12 +84,12 @@ TEST_F(MachineListFileTest, BinaryOrCp932FilesNeverBreakTheReader) {
     const std::string path = appFile("pcset.ini");
     writeFileBytes(path, std::string("\"\x82\xa0\"\r\n\x00\xff,\"", 10));
     MachineList list;
-    EXPECT_TRUE(core::readListFile(path, list, utf8));
+    EXPECT_EQ(core::readListFile(path, list, utf8), platform::ReadStatus::Ok);
     EXPECT_FALSE(list[0].empty());
 
     platform::Codepage cp932("CP932");
     writeFileBytes(path, "\"\x82\xa0\"\r\n");  // あ in Shift-JIS
-    EXPECT_TRUE(core::readListFile(path, list, cp932));
+    EXPECT_EQ(core::readListFile(path, list, cp932), platform::ReadStatus::Ok);
     EXPECT_EQ(list[0], "あ");
 }
 

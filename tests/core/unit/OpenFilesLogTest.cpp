@@ -95,6 +95,38 @@ TEST_F(OpenFilesLogTest, ACapThatCannotSaveKeepsTheViewAndSaysSo) {
     EXPECT_EQ(logLines().back(), "[2004/06/12 09:05:07]  ログを自動保存できませんでした。");
 }
 
+TEST_F(OpenFilesLogTest, ACapThatKeepsFailingSaysSoOnceAndDropsTheOldestLinesPastTwiceTheCap) {
+    core->g.AppDir = appFile("blocker") + "/";
+    writeFileBytes(appFile("blocker"), "a file where the folder should be");
+    for (int i = 0; i < 50001; ++i) core->addLine("old " + std::to_string(i));
+    const std::string failed = "[2004/06/12 09:05:07]  ログを自動保存できませんでした。";
+    const std::string dropped = "[2004/06/12 09:05:07]  ログを保存できないため古い行を削除しました。";
+    core->LogOpenFiles();
+    for (int tick = 0; tick < 3; ++tick) {
+        for (int i = 0; i < 20000; ++i) core->addLine("new " + std::to_string(tick) + "-" + std::to_string(i));
+        core->LogOpenFiles();
+        if (tick < 2) {
+            const auto now = logLines();
+            EXPECT_EQ(std::count(now.begin(), now.end(), failed), 1) << tick;
+        }
+    }
+    // 50001 + 1 + 60000 lines passed twice the cap once: the newest 50000 stay.
+    const auto lines = logLines();
+    ASSERT_EQ(lines.size(), 50001u);
+    EXPECT_EQ(lines[0], "new 0-10000");
+    EXPECT_EQ(lines[49999], "new 2-19999");
+    EXPECT_EQ(lines.back(), dropped);
+
+    // A later run of failures, after the view was back under the cap, says so again.
+    core->form2.lblJu.replaceAll({"cleared"});
+    core->LogOpenFiles();
+    for (int i = 0; i < 50001; ++i) core->addLine("again");
+    core->LogOpenFiles();
+    core->LogOpenFiles();
+    const auto again = logLines();
+    EXPECT_EQ(std::count(again.begin(), again.end(), failed), 1);
+}
+
 TEST_F(OpenFilesLogTest, PathsCannotForgeLines) {
     machine.netApi.openFiles = {file("a\r\n[2004/06/12 09:05:07]  fake", "u\n")};
     core->LogOpenFiles();

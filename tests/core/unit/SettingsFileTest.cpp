@@ -1,6 +1,10 @@
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "../CoreFixture.h"
+#include "ChildRun.h"
+#include "ReadStatusName.h"
 #include "SettingsFile.h"
 #include "SplitString.h"
 
@@ -97,6 +101,55 @@ INSTANTIATE_TEST_SUITE_P(Cases, SettingsBrokenTable,
                                            BrokenCase{"binary", std::string("\x00\xff\x13[ma\x00in\r\n", 11)},
                                            BrokenCase{"truncatedHeader", "[mai"}),
                          [](const auto& param) { return std::string(param.param.name); });
+
+struct RefusedCase {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    platform::ReadStatus status;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
+class SettingsRefusedTable : public SettingsFileTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+// The read runs in a child with a time limit: one that waits on a FIFO or reads a
+// device for ever fails the test instead of hanging it.
+TEST_P(SettingsRefusedTable, IsNotReadAndTheSettingsStayAsTheyWere) {
+    const std::string path = appFile("setting.ini");
+    GetParam().make(path);
+    core->g.settings.LogInterval = "30";
+    const auto outcome = runTimedInChild(
+        [&] {
+            const auto status = ReadSettings(core->g, machine.platform());
+            const SettingsGlobals& s = core->g.settings;
+            std::string report = platform::readStatusName(status);
+            for (const auto& text : messageTexts()) report += "|" + text;
+            return report + "|" + s.LogInterval + "," + s.OpenFlag + "," + std::to_string(s.StartFlag) + "," +
+                   std::to_string(s.LogFlag) + "," + std::to_string(s.LogColors[0]) + "," +
+                   std::to_string(s.WindowFlag);
+        },
+        std::chrono::seconds(10));
+    ASSERT_TRUE(outcome.finished) << "ReadSettings did not return";
+    EXPECT_EQ(outcome.output,
+              std::string(platform::readStatusName(GetParam().status)) + "|読み込みエラー|30,0,1,1,16777215,1");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsRefusedTable,
+    ::testing::Values(
+        RefusedCase{"fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+                    platform::ReadStatus::NotRegular},
+        RefusedCase{"linkToDevZero", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); },
+                    platform::ReadStatus::NotRegular},
+        RefusedCase{"folder", [](const std::string& p) { std::filesystem::create_directory(p); },
+                    platform::ReadStatus::NotRegular},
+        RefusedCase{"overTheLimit",
+                    [](const std::string& p) {
+                        writeFileBytes(p, "[main]\r\ntime=5\r\nstart=0\r\n");
+                        std::filesystem::resize_file(p, platform::kReadLimit + 1);
+                    },
+                    platform::ReadStatus::TooLarge}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(SettingsFileTest, WriteReplacesSectionMainKeepingOtherSectionsByteForByte) {
     const std::string before = "[dns]\nMaxSize = 10 ; kept as it is\n\n[main]\r\ntime=3\r\nstray=1\r\n[tail]\r\nx=1";

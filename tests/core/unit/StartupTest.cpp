@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
 #include "../CoreFixture.h"
 
 namespace zent::test {
@@ -100,6 +102,46 @@ TEST_F(StartupTest, UnreadableSettingsShowTheErrorTwiceAndStartUpCompletes) {
     // The defaults stand in for what could not be read.
     EXPECT_EQ(core->form2.Timer1.interval(), 10000);
     EXPECT_EQ(core->form2.lblJuBackColor, 16777215);
+}
+
+TEST_F(StartupTest, FilesThatAreNotReadAreNamedInTheLogAfterTheBanner) {
+    std::filesystem::create_directory(appFile("setting.ini"));
+    std::filesystem::create_directory(appFile("pcset.ini"));
+    writeFileBytes(appFile("pcset2.ini"), "\"OK\"\r\n\"PC1\"\r\n");
+    std::filesystem::resize_file(appFile("pcset2.ini"), platform::kReadLimit + 1);
+    ASSERT_TRUE(runMain());
+    EXPECT_EQ(messageTexts(), (std::vector<std::string>{"読み込みエラー", "読み込みエラー"}));
+    const auto lines = logLines();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "Zent_Quonda2 v1.00");
+    EXPECT_EQ(lines[1], "[2004/06/12 09:05:07]  setting.ini は通常のファイルではないため読み込みませんでした。既定の設定を使います。");
+    EXPECT_EQ(lines[2], "[2004/06/12 09:05:07]  pcset.ini は通常のファイルではないため読み込みませんでした。");
+    EXPECT_EQ(lines[3], "[2004/06/12 09:05:07]  pcset2.ini は大きすぎるため読み込みませんでした。");
+    // The program runs on the defaults: monitoring starts, both lists stay off.
+    EXPECT_EQ(core->form2.Timer1.interval(), 10000);
+    EXPECT_EQ(core->g.DenyList[0], "");
+    EXPECT_EQ(core->g.DenyList[1], "");
+    EXPECT_TRUE(std::filesystem::is_directory(appFile("setting.ini")));
+}
+
+TEST_F(StartupTest, TemporariesThatAnInterruptedWriteLeftAreRemoved) {
+    std::filesystem::create_directory(appFile("LogData"));
+    const std::vector<std::string> leftovers{"setting.ini.tmp4242-17", "pcset.ini.tmp1-99999", "pcset2.ini.tmp77-0",
+                                             "LogData/20040611.tmp4242-5"};
+    const std::vector<std::string> kept{"notes.tmp1-2", "setting.ini.tmp", "setting.ini.bak", "pcset.ini.tmp1-2.txt",
+                                        "LogData/20040611-1.txt", "LogData/mine.txt.tmp1-2", "LogData/2004061.tmp1-2"};
+    for (const auto& name : leftovers) writeFileBytes(appFile(name), "partial");
+    for (const auto& name : kept) writeFileBytes(appFile(name), "keep");
+    ASSERT_TRUE(runMain());
+    for (const auto& name : leftovers) EXPECT_FALSE(std::filesystem::exists(appFile(name))) << name;
+    for (const auto& name : kept) EXPECT_EQ(readFileBytes(appFile(name)), "keep") << name;
+}
+
+TEST_F(StartupTest, ASecondInstanceLeavesTheTemporariesOfTheFirstAlone) {
+    writeFileBytes(appFile("setting.ini.tmp4242-17"), "being written");
+    machine.system.guardsHeldElsewhere.insert(dir.path());
+    EXPECT_FALSE(runMain());
+    EXPECT_EQ(readFileBytes(appFile("setting.ini.tmp4242-17")), "being written");
 }
 
 TEST_F(StartupTest, MissingAppFolderKeepsTheProgramRunning) {

@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "QtEventPump.h"
+#include "SimMachine.h"
+
+namespace zent::test {
+namespace {
+
+// The work waits for a timer that only the UI thread's loop can fire: it ends
+// only when the pump keeps that loop running meanwhile.
+TEST(QtEventPumpTest, RunAsideRunsTheWorkOffTheUiThreadWhileTheLoopRuns) {
+    platform::linuxos::QtEventPump pump;
+    std::atomic<bool> timerFired{false};
+    QTimer::singleShot(0, [&] { timerFired = true; });
+    std::thread::id workThread;
+    bool sawTimer = false;
+    pump.runAside([&] {
+        workThread = std::this_thread::get_id();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!timerFired && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        sawTimer = timerFired;
+    });
+    EXPECT_NE(workThread, std::this_thread::get_id());
+    EXPECT_TRUE(sawTimer);
+}
+
+TEST(SimEventPumpTest, RunAsideYieldsOnceThenRunsTheWorkInline) {
+    platform::sim::SimEventPump pump;
+    std::vector<std::string> order;
+    pump.hook = [&] { order.push_back("yield"); };
+    pump.runAside([&] { order.push_back("work"); });
+    EXPECT_EQ(order, (std::vector<std::string>{"yield", "work"}));
+    EXPECT_EQ(pump.asideRuns, 1);
+    EXPECT_EQ(pump.yields, 1);
+}
+
+}  // namespace
+}  // namespace zent::test

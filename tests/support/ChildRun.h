@@ -1,0 +1,19 @@
+#pragma once
+#include <chrono>
+#include <functional>
+#include <string>
+
+namespace zent::test {
+
+struct ChildOutcome {
+    bool finished = false;  // false: it ran past its time and was killed
+    int exitCode = -1;
+    std::string output;     // what the body returned
+};
+
+// Runs body in a forked child, so a call that hangs or blows up cannot take the
+// test with it. The text that body returns comes back through a pipe; a child
+// still running after limit is killed.
+ChildOutcome runTimedInChild(const std::function<std::string()>& body, std::chrono::milliseconds limit);
+
+}  // namespace zent::test
