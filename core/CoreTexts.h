@@ -49,6 +49,14 @@ inline constexpr const char* DenyViolation = "  アクセス拒否違反の為�
 inline constexpr const char* AllowViolation = "  アクセス許可違反の為､";
 inline constexpr const char* CutExecuted = "に対して切断処理を実行しました｡";
 
+// Open files: path, then the user of the session that holds it.
+inline constexpr const char* OpenFilePath = "  使用中のﾌｧｲﾙ : ";
+inline constexpr const char* OpenFileUser = " USER : ";
+
+// A popup's text for one session: the machine, then the user, each under its heading.
+inline constexpr const char* PopupMachineHeading = "[マシン名]\r\n";
+inline constexpr const char* PopupUserHeading = "\r\n[ユーザ名]\r\n";
+
 // Tray tips.
 inline constexpr const char* TipRunning = "Zent_Quonda  －監視中－";
 inline constexpr const char* TipStopped = "Zent_Quonda  －停止中－";

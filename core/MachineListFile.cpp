@@ -1,16 +1,10 @@
 #include "MachineListFile.h"
 
+#include "Blanks.h"
 #include "FileIo.h"
 
 namespace zent::core {
 namespace {
-
-std::string trimBlanks(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
 
 std::string quotedLine(const std::string& item) { return "\"" + item + "\"\r\n"; }
 
@@ -34,8 +28,8 @@ std::vector<std::string> parseListItems(const std::string& text) {
         } else {
             std::size_t end = pos;
             while (end < n && text[end] != ',' && text[end] != '\n') ++end;
-            item = trimBlanks(text.substr(pos, end - pos));
-            if (!item.empty() && item.back() == '\r') item = trimBlanks(item.substr(0, item.size() - 1));
+            item = platform::trimBlanks(text.substr(pos, end - pos));
+            if (!item.empty() && item.back() == '\r') item = platform::trimBlanks(item.substr(0, item.size() - 1));
             pos = end;
         }
         items.push_back(item);

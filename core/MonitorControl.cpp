@@ -97,7 +97,7 @@ void MonitorCore::MonitorTick() {
     // The rows are copied: raising a popup may yield and a tick may change the list.
     const auto rows = form2.ListView2;
     for (const auto& row : rows)
-        raisePopup("[マシン名]\r\n" + row.machine + "\r\n[ユーザ名]\r\n" + row.user + "\r\n");
+        raisePopup(texts::PopupMachineHeading + row.machine + texts::PopupUserHeading + row.user + "\r\n");
 }
 
 void MonitorCore::UpdateConnectionState() {

@@ -14,7 +14,8 @@ void MonitorCore::LogOpenFiles() {
     std::vector<OpenFileEntry> entries;
     if (EnumOpenFiles(*platform.netApi, "", "", entries) != platform::NERR_Success) return;
     for (const auto& entry : entries)
-        addStampedLine("  使用中のﾌｧｲﾙ : " + plainLogText(entry.PathName) + " USER : " + plainLogText(entry.UserName));
+        addStampedLine(texts::OpenFilePath + plainLogText(entry.PathName) + texts::OpenFileUser +
+                       plainLogText(entry.UserName));
 
     if (form2.lblJu.size() > kLogLineCap) {
         // What the cap discards is always saved first; a view that could not be

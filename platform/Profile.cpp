@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Blanks.h"
 #include "FileIo.h"
 
 namespace zent::platform {
@@ -20,13 +21,6 @@ struct RawLine {
         return text;
     }
 };
-
-std::string trim(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
 
 bool equalsIgnoreAsciiCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
@@ -55,11 +49,11 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 std::optional<std::string> sectionName(const RawLine& line, bool firstLine) {
     std::string text = line.content();
     if (firstLine && text.starts_with(kByteOrderMark)) text.erase(0, kByteOrderMark.size());
-    text = trim(text);
+    text = trimBlanks(text);
     if (text.size() < 2 || text.front() != '[') return std::nullopt;
     const auto close = text.find(']');
     if (close == std::string::npos) return std::nullopt;
-    return trim(text.substr(1, close - 1));
+    return trimBlanks(text.substr(1, close - 1));
 }
 
 // The half-open range of body lines of a section: after its header, up to the next header.
@@ -92,7 +86,7 @@ void ensureLastLineEnded(std::vector<RawLine>& lines) {
 }
 
 bool isBlankOrComment(const std::string& text) {
-    const std::string t = trim(text);
+    const std::string t = trimBlanks(text);
     return t.empty() || t.front() == ';';
 }
 
@@ -120,7 +114,7 @@ std::string GetPrivateProfileSection(const std::string& section, std::size_t buf
     for (std::size_t i = range->bodyBegin; i < range->bodyEnd; ++i) {
         const std::string text = lines[i].content();
         if (isBlankOrComment(text)) continue;
-        out += codepage.toUtf8(trim(text));
+        out += codepage.toUtf8(trimBlanks(text));
         out.push_back('\0');
     }
     if (out.size() > bufferSize - 2) {
@@ -178,7 +172,7 @@ bool WritePrivateProfileString(const std::string& section, const std::string& ke
             const std::string text = lines[i].content();
             if (isBlankOrComment(text)) continue;
             const auto eq = text.find('=');
-            if (eq != std::string::npos && equalsIgnoreAsciiCase(trim(text.substr(0, eq)), narrowKey)) {
+            if (eq != std::string::npos && equalsIgnoreAsciiCase(trimBlanks(text.substr(0, eq)), narrowKey)) {
                 lines[i] = entry;
                 return replaceFileAtomically(path, join(lines));
             }
