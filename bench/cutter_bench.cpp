@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "RatioReporter.h"
 #include "ChildProcess.h"
 #include "LinuxNetApi.h"
 #include "MonitorCore.h"
@@ -109,18 +110,6 @@ void BM_CutterTickRereadsAndCuts(benchmark::State& state) {
     }
 }
 
-class RatioReporter final : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(::isatty(1) ? OO_Defaults : OO_Tabular) {}
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
-                seconds[run.run_name.function_name] = run.real_accumulated_time / static_cast<double>(run.iterations);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 }  // namespace
 #endif
@@ -159,7 +148,7 @@ int main(int argc, char** argv) {
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(15);
-    RatioReporter reporter;
+    zent::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 

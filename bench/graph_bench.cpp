@@ -3,6 +3,7 @@
 // Beside each, the anchor: the same job done plainly with QPainter (clear, the same grid
 // lines, one polyline through the same number of samples, 1-pixel cosmetic pens) into an
 // image of the same size; the ratio control / anchor is printed at the end.
+#include "RatioReporter.h"
 #include "GraphModel.h"
 #include "GraphRenderer.h"
 #include "PropertyBag.h"
@@ -187,29 +188,6 @@ const Case kCases[] = {
     {"TwipsScale2000px", "twips scale 2000x37", twipsGraph, 2000},
 };
 
-// Keeps each benchmark's time per iteration, for the ratio: the median when run with
-// repetitions, else the one run.
-class RatioReporter final : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(::isatty(1) ? OO_Defaults : OO_Tabular) {}
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.iterations <= 0) continue;
-            const double perIteration = run.real_accumulated_time / static_cast<double>(run.iterations);
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                medians_[run.run_name.function_name] = perIteration;
-            } else if (run.run_type == Run::RT_Iteration) {
-                seconds[run.run_name.function_name] = perIteration;
-            }
-        }
-        for (const auto& [name, median] : medians_) seconds[name] = median;
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-private:
-    std::map<std::string, double> medians_;
-};
 
 }  // namespace
 
@@ -235,7 +213,7 @@ int main(int argc, char** argv) {
             timePlain(state, layoutOf(*graph));
         })->Unit(benchmark::kMicrosecond);
     }
-    RatioReporter reporter;
+    zent::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 

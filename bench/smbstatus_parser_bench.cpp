@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "RatioReporter.h"
 #include "SmbStatusParser.h"
 
 namespace {
@@ -75,20 +76,6 @@ void BM_JsonAlone(benchmark::State& state) {
     }
 }
 
-// Keeps each run's time per iteration, by name, for the ratios.
-class RatioReporter final : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(::isatty(1) ? OO_Defaults : OO_Tabular) {}
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
-                seconds[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 }  // namespace
 
@@ -99,7 +86,7 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark("BM_JsonAlone", BM_JsonAlone)->Arg(size)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_Parse", BM_Parse)->Arg(size)->Unit(benchmark::kMillisecond);
     }
-    RatioReporter reporter;
+    zent::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
