@@ -3,10 +3,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <random>
-#include <regex>
 #include <thread>
 
 #include "../CoreFixture.h"
@@ -21,13 +21,22 @@ class LogFilesKillTest : public CoreTest {
 protected:
     std::string logFolder() const { return appFile("LogData"); }
 
+    // "YYYYMMDD-N.txt".
+    static bool isDatedName(const std::string& name) {
+        const auto digits = [&](std::size_t from, std::size_t to) {
+            return to > from && std::all_of(name.begin() + static_cast<long>(from), name.begin() + static_cast<long>(to),
+                                            [](char c) { return c >= '0' && c <= '9'; });
+        };
+        const auto dot = name.size() >= 4 ? name.size() - 4 : 0;
+        return name.size() > 13 && digits(0, 8) && name[8] == '-' && digits(9, dot) && name.compare(dot, 4, ".txt") == 0;
+    }
+
     // Dated files and other files in LogData.
     std::pair<std::vector<std::string>, std::vector<std::string>> logFolderFiles() const {
-        static const std::regex dated(R"(\d{8}-\d+\.txt)");
         std::vector<std::string> datedFiles, others;
         for (const auto& entry : std::filesystem::directory_iterator(logFolder())) {
             const std::string name = entry.path().filename().string();
-            (std::regex_match(name, dated) ? datedFiles : others).push_back(name);
+            (isDatedName(name) ? datedFiles : others).push_back(name);
         }
         return {datedFiles, others};
     }
