@@ -12,6 +12,7 @@
 #include "LinuxBackend.h"
 #include "MonitorCore.h"
 #include "ProcessEnd.h"
+#include "QtTranslations.h"
 #include "RunningChildren.h"
 #include "SessionEndSignals.h"
 #include "SimDemo.h"
@@ -42,6 +43,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QString::fromUtf8(zent::core::texts::AppTitle));
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zentmonitor.ico")));
+    // Qt's standard buttons and dialogs in the user's language (はい / いいえ on a Japanese desktop).
+    zent::platform::linuxos::installQtTranslations(QLocale());
 
     auto backend = makeBackend();
     zent::core::MonitorCore core(backend->platform());
