@@ -8,6 +8,7 @@
 
 #include "AppDirectory.h"
 #include "CoreTexts.h"
+#include "DialogLauncher.h"
 #include "Form2.h"
 #include "LinuxBackend.h"
 #include "MonitorCore.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
     zent::core::MonitorCore core(backend->platform());
     zent::core::Form2 window(core);
     core.setView(&window);
+    zent::core::DialogLauncher dialogs(core, window, &window);
 
     // The end of the desktop session (SIGTERM, SIGHUP, the application quitting):
     // log it, save, and end without asking. Before the instance guard is taken
