@@ -8,10 +8,12 @@
 
 #include "AppDirectory.h"
 #include "CoreTexts.h"
+#include "DialogLauncher.h"
 #include "Form2.h"
 #include "LinuxBackend.h"
 #include "MonitorCore.h"
 #include "ProcessEnd.h"
+#include "QtTranslations.h"
 #include "RunningChildren.h"
 #include "SessionEndSignals.h"
 #include "SimDemo.h"
@@ -42,11 +44,14 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QString::fromUtf8(zent::core::texts::AppTitle));
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zentmonitor.ico")));
+    // Qt's standard buttons and dialogs in the user's language (はい / いいえ on a Japanese desktop).
+    zent::platform::linuxos::installQtTranslations(QLocale());
 
     auto backend = makeBackend();
     zent::core::MonitorCore core(backend->platform());
     zent::core::Form2 window(core);
     core.setView(&window);
+    zent::core::DialogLauncher dialogs(core, window, &window);
 
     // The end of the desktop session (SIGTERM, SIGHUP, the application quitting):
     // log it, save, and end without asking. Before the instance guard is taken

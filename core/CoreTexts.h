@@ -111,4 +111,54 @@ inline constexpr const char* AllowListFile = "pcset.ini";
 inline constexpr const char* DenyListFile = "pcset2.ini";
 inline constexpr const char* SettingSection = "main";
 
+// The maker's web site: shown by the About box's link, opened by it and by the tray menu.
+inline constexpr const char* MakerSite = "https://www.zent.example/";
+
+// Options dialog.
+inline constexpr const char* OptionsCaption = "オプション";
+inline constexpr const char* GroupStartup = " 起動設定";
+inline constexpr const char* GroupLog = " ログ設定";
+inline constexpr const char* GroupDisplay = " ディスプレイ設定";
+inline constexpr const char* GroupDetails = " 詳細設定";
+inline constexpr const char* GroupAllowList = " 許可マシンリスト（PC名／IPアドレス）";
+inline constexpr const char* GroupDenyList = " 拒否マシンリスト（PC名／IPアドレス）";
+inline constexpr const char* CheckShowAtStart = "起動時に画面表示";
+inline constexpr const char* CheckStartMonitoring = "起動時に監視を開始";
+inline constexpr const char* CheckAutoSaveLog = "終了時にﾛｸﾞ自動保存";
+inline constexpr const char* LabelBackColor = "背景色";
+inline constexpr const char* LabelTextColor = "文字色";
+inline constexpr const char* ButtonDefaultColors = "ﾃﾞﾌｫﾙﾄ設定";
+inline constexpr const char* LabelInterval = "ﾛｸﾞ間隔";
+inline constexpr const char* CheckPopups = "別ウィンドウによる通知";
+inline constexpr const char* CheckBeep = "侵入時に音を鳴らす";
+inline constexpr const char* CheckPackets = "通信ﾊﾟｹｯﾄを監視";
+inline constexpr const char* LabelNetworkCard = "ﾈｯﾄﾜｰｸｶｰﾄﾞ";
+inline constexpr const char* CheckAllowList = "ｱｸｾｽ許可設定を有効にする";
+inline constexpr const char* CheckDenyList = "ｱｸｾｽ拒否設定を有効にする";
+inline constexpr const char* ButtonOk = "OK";
+inline constexpr const char* ButtonCancel = "ｷｬﾝｾﾙ";
+inline constexpr const char* ButtonRecommended = "推奨設定(&E)";
+// An entry that the list file could not hold: the list, its row, then the reason.
+inline constexpr const char* AllowListName = "許可マシンリスト";
+inline constexpr const char* DenyListName = "拒否マシンリスト";
+inline constexpr const char* EntryRefusedRow = "の ";
+inline constexpr const char* EntryRefusedReason =
+    " 番目に使えない文字があります。\nダブルクォート（\"）、改行、タブなどの制御文字は入力できません。";
+
+// About box.
+inline constexpr const char* AboutDesignCaption = "ﾊﾞｰｼﾞｮﾝ情報";
+inline constexpr const char* AboutCaptionSuffix = " （ﾊﾞｰｼﾞｮﾝ情報）";
+inline constexpr const char* VersionPrefix = " Version.";
+// A heading set between two rules, then two items.
+inline constexpr const char* AboutTerms =
+    "━━━━━ 使用条件・免責事項 ━━━━━\n"
+    "■本ソフトの使用により生じた損害について、作者は一切の責任を負いません。\n"
+    "■上記に同意いただけない方は、本ソフトを使用しないでください。";
+inline constexpr const char* AboutLegalNotice =
+    "警告：このプログラムは著作権法により保護されています。このプログラムの全部または一部を"
+    "作者に無断で複製・改変・再配布することを禁じます。";
+inline constexpr const char* AboutLatest = "最新情報";
+inline constexpr const char* AboutUrl = "URL";
+inline constexpr const char* AboutMakerNotice = "ご意見・ご要望をお待ちしております。";
+
 }  // namespace zent::core::texts

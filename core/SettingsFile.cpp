@@ -92,9 +92,13 @@ std::string settingsSectionText(const SettingsGlobals& s) {
     return text;
 }
 
+bool writeSettingsFile(const std::string& appDir, const SettingsGlobals& settings, platform::Platform& platform) {
+    return platform::WritePrivateProfileSection(texts::SettingSection, settingsSectionText(settings),
+                                                appDir + texts::SettingFile, platform.codepage);
+}
+
 void WriteSettings(const Globals& globals, platform::Platform& platform) {
-    if (!platform::WritePrivateProfileSection(texts::SettingSection, settingsSectionText(globals.settings),
-                                              settingPath(globals), platform.codepage))
+    if (!writeSettingsFile(globals.AppDir, globals.settings, platform))
         platform.shell->MessageBox(texts::IniWriteError, texts::AppTitle,
                                    platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }

@@ -13,6 +13,9 @@ namespace zent::core {
 platform::ReadStatus ReadSettings(Globals& globals, platform::Platform& platform);
 // Rewrites section "main" with the nine settings; shows "INIファイル書き込みエラー" on failure.
 void WriteSettings(const Globals& globals, platform::Platform& platform);
+// Rewrites section "main" of appDir's setting.ini with settings, replacing the file
+// atomically; false, with no message, when the file was not written.
+bool writeSettingsFile(const std::string& appDir, const SettingsGlobals& settings, platform::Platform& platform);
 
 // The section text WriteSettings writes: nine "key=value" lines, each ended by NUL.
 std::string settingsSectionText(const SettingsGlobals& settings);
