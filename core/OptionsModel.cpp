@@ -18,7 +18,7 @@ void loadList(const std::string& path, MachineList& memory, bool& enabled, std::
               const platform::Codepage& codepage) {
     createListFileIfMissing(path, codepage);
     MachineList read{};
-    if (readListFile(path, read, codepage)) memory = read;
+    if (readListFile(path, read, codepage) == platform::ReadStatus::Ok) memory = read;
     enabled = memory[0] == "OK";
     for (std::size_t k = 0; k < boxes.size(); ++k) boxes[k] = memory[k + 1];
 }
