@@ -10,6 +10,7 @@
 #include "CoreTexts.h"
 #include "Form2.h"
 #include "LinuxBackend.h"
+#include "MainWindowConnections.h"
 #include "MonitorCore.h"
 #include "SessionEndSignals.h"
 #include "SimDemo.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
     zent::core::MonitorCore core(backend->platform());
     zent::core::Form2 window(core);
     core.setView(&window);
+    zent::connections::MainWindowConnections connections(core, window);
 
     // The end of the desktop session (SIGTERM, SIGHUP, the application quitting):
     // log it, save, and end without asking. Before the instance guard is taken
