@@ -99,11 +99,13 @@ void ConnectionListWidget::addRow(const ConnectionListRow& row) {
 }
 
 void ConnectionListWidget::finishRows() {
+    // The icons go on before the rows are shown and sorted: a row keeps its icon
+    // wherever it moves, and no icon change makes the sorted list re-sort.
+    LoadAppIcons();
+    ApplyAppIcons();
     list_.addTopLevelItems(pending_);
     pending_.clear();
     list_.setSortingEnabled(true);
-    LoadAppIcons();
-    ApplyAppIcons();
 }
 
 void ConnectionListWidget::endRebuild() {
@@ -114,15 +116,13 @@ void ConnectionListWidget::endRebuild() {
 
 void ConnectionListWidget::LoadAppIcons() {
     Iml16.clear();
-    const int rows = list_.topLevelItemCount();
-    Iml16.reserve(static_cast<std::size_t>(rows));
-    for (int k = 0; k < rows; ++k)
-        Iml16.push_back(icons_.iconFor(list_.topLevelItem(k)->text(kPathColumn).toStdString()));
+    Iml16.reserve(static_cast<std::size_t>(pending_.size()));
+    for (const QTreeWidgetItem* item : pending_) Iml16.push_back(icons_.iconFor(item->text(kPathColumn).toStdString()));
 }
 
 void ConnectionListWidget::ApplyAppIcons() {
-    const int rows = std::min(list_.topLevelItemCount(), static_cast<int>(Iml16.size()));
-    for (int k = 0; k < rows; ++k) list_.topLevelItem(k)->setIcon(0, Iml16[static_cast<std::size_t>(k)]);
+    const auto rows = std::min(static_cast<std::size_t>(pending_.size()), Iml16.size());
+    for (std::size_t k = 0; k < rows; ++k) pending_[static_cast<qsizetype>(k)]->setIcon(0, Iml16[k]);
 }
 
 int ConnectionListWidget::rowCount() const { return list_.topLevelItemCount(); }

@@ -47,7 +47,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The image list: one icon per row in list order, then given to the rows.
+    // The image list: one icon per new row, then given to the rows.
     void LoadAppIcons();
     void ApplyAppIcons();
     void itemClicked(QTreeWidgetItem* item);
