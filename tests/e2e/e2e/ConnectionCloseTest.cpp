@@ -9,7 +9,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -86,10 +85,17 @@ protected:
         ASSERT_EQ(run({"ip", "route", "add", "default", "dev", "lo"}), 0);
     }
     void TearDown() override {
-        for (QProcess* p : {&program, &display}) {
-            if (p->state() == QProcess::NotRunning) continue;
-            p->kill();
-            p->waitForFinished(5000);
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished(5000);
+        }
+        // Ended by a signal it handles, the X server removes its socket and lock file.
+        if (display.state() != QProcess::NotRunning) {
+            display.terminate();
+            if (!display.waitForFinished(5000)) {
+                display.kill();
+                display.waitForFinished(5000);
+            }
         }
         if (originalNetns_ >= 0) {
             ::setns(originalNetns_, CLONE_NEWNET);
@@ -130,21 +136,16 @@ protected:
         c.server = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         ASSERT_GE(c.server, 0);
     }
+    // A virtual display on the first free number, which the server itself picks and
+    // writes to its standard output.
     void startDisplay() {
-        for (int number = 90 + static_cast<int>(::getpid() % 100); number < 400; number += 7) {
-            if (QFile::exists(QString("/tmp/.X11-unix/X%1").arg(number))) continue;
-            displayName_ = QString(":%1").arg(number);
-            display.start("Xvfb", {displayName_, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-            ASSERT_TRUE(display.waitForStarted(5000));
-            for (int k = 0; k < 100; ++k) {
-                if (QFile::exists(QString("/tmp/.X11-unix/X%1").arg(number))) return;
-                if (display.state() == QProcess::NotRunning) break;
-                std::this_thread::sleep_for(50ms);
-            }
-            display.kill();
-            display.waitForFinished();
-        }
-        FAIL() << "no X display could be started";
+        display.setProcessChannelMode(QProcess::SeparateChannels);
+        display.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        ASSERT_TRUE(display.waitForStarted(5000));
+        QByteArray number;
+        while (!number.contains('\n') && display.waitForReadyRead(10000)) number += display.readAllStandardOutput();
+        ASSERT_TRUE(number.contains('\n')) << "the X server gave no display number";
+        displayName_ = ":" + QString::fromLatin1(number.trimmed());
     }
     QString waitForWindow(const QString& name, std::chrono::milliseconds limit) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
