@@ -8,17 +8,23 @@
 #include <QTreeWidget>
 
 #include "ConnectionViewer.h"
+#include "LogStamp.h"
 #include "frmMENU.h"
 
 namespace zent::connections {
 namespace {
 
 constexpr int kTagRole = Qt::UserRole;
+constexpr int kPathRole = Qt::UserRole + 1;  // the path as found, which names the row's icon
 constexpr int kColumns = 6;
 constexpr int kRemoteHostColumn = 2;
 constexpr int kPathColumn = 5;
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
+// Text from outside (program paths, host names) shows on one line as it is: no
+// control or format character acts, and in a menu caption "&" stays an "&".
+QString shown(const std::string& text) { return qs(core::plainLogText(text)); }
+QString caption(const std::string& text) { return shown(text).replace(QLatin1Char('&'), QLatin1String("&&")); }
 
 // The mouse button as the list's release event numbers it.
 int buttonCode(Qt::MouseButton button) {
@@ -85,13 +91,14 @@ void ConnectionListWidget::beginRebuild() {
 
 void ConnectionListWidget::addRow(const ConnectionListRow& row) {
     auto* item = new QTreeWidgetItem;
-    item->setText(0, qs(row.application));
+    item->setText(0, shown(row.application));
     // Ports as numbers: they show as decimal text and sort by value.
     item->setData(1, Qt::DisplayRole, static_cast<int>(row.localPort));
-    item->setText(kRemoteHostColumn, qs(row.remoteHost));
+    item->setText(kRemoteHostColumn, shown(row.remoteHost));
     item->setData(3, Qt::DisplayRole, static_cast<int>(row.remotePort));
     item->setText(4, qs(row.state));
-    item->setText(kPathColumn, qs(row.path));
+    item->setText(kPathColumn, shown(row.path));
+    item->setData(0, kPathRole, qs(row.path));
     for (int column = 1; column < kColumns; ++column) item->setTextAlignment(column, Qt::AlignCenter);
     item->setData(0, kTagRole, row.tag);
     if (row.tag >= 0 && row.tag < static_cast<int>(byTag_.size())) byTag_[static_cast<std::size_t>(row.tag)] = item;
@@ -117,7 +124,8 @@ void ConnectionListWidget::endRebuild() {
 void ConnectionListWidget::LoadAppIcons() {
     Iml16.clear();
     Iml16.reserve(static_cast<std::size_t>(pending_.size()));
-    for (const QTreeWidgetItem* item : pending_) Iml16.push_back(icons_.iconFor(item->text(kPathColumn).toStdString()));
+    for (const QTreeWidgetItem* item : pending_)
+        Iml16.push_back(icons_.iconFor(item->data(0, kPathRole).toString().toStdString()));
 }
 
 void ConnectionListWidget::ApplyAppIcons() {
@@ -134,13 +142,13 @@ int ConnectionListWidget::rowTag(int position) const {
 
 void ConnectionListWidget::setRemoteHost(int tag, const std::string& text) {
     if (tag < 0 || tag >= static_cast<int>(byTag_.size())) return;
-    if (QTreeWidgetItem* item = byTag_[static_cast<std::size_t>(tag)]) item->setText(kRemoteHostColumn, qs(text));
+    if (QTreeWidgetItem* item = byTag_[static_cast<std::size_t>(tag)]) item->setText(kRemoteHostColumn, shown(text));
 }
 
 void ConnectionListWidget::popupMenu(const std::string& closeConnection, const std::string& closeProgram,
                                      bool closeProgramEnabled) {
-    menu_.CloseProgram->setText(qs(closeProgram));
-    menu_.CloseConnection->setText(qs(closeConnection));
+    menu_.CloseProgram->setText(caption(closeProgram));
+    menu_.CloseConnection->setText(caption(closeConnection));
     menu_.CloseProgram->setEnabled(closeProgramEnabled);
     menu_.PopMenu.popup(QCursor::pos());
 }

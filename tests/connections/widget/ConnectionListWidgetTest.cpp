@@ -72,6 +72,7 @@ protected:
         mouse(QEvent::MouseButtonPress, button, item);
         mouse(QEvent::MouseButtonRelease, button, item);
     }
+    connections::ConnectionViewer& viewer() { return connections.viewer; }
     std::vector<std::string> messageTexts() const {
         std::vector<std::string> texts;
         for (const auto& box : machine.shell.messageBoxes) texts.push_back(box.text);
@@ -139,6 +140,38 @@ TEST_F(ConnectionListWidgetTest, EachRowShowsItsProgramsIconAndRowsWithoutAPathT
     core.Timer3_Timer();
     EXPECT_EQ(machine.shell.iconCalls.size(), 3u);
     EXPECT_EQ(rowOf("curl")->icon(0).pixmap(16).toImage().pixelColor(8, 8), QColor(255, 0, 0));
+}
+
+TEST_F(ConnectionListWidgetTest, TheListNeitherRepaintsNorSortsWhileItIsRebuilt) {
+    machine.pump.processQtEvents = true;
+    viewer().yieldEvery = {};  // a yield at every row
+    int yields = 0;
+    machine.pump.hook = [&] {
+        ++yields;
+        EXPECT_FALSE(list->updatesEnabled());
+        EXPECT_FALSE(list->isSortingEnabled());
+    };
+    listConnections();
+    machine.pump.hook = nullptr;
+    EXPECT_GE(yields, 8);
+    EXPECT_TRUE(list->updatesEnabled());
+    EXPECT_TRUE(list->isSortingEnabled());
+}
+
+TEST_F(ConnectionListWidgetTest, AStrangeProgramNameShowsOnOneLineAndAsItIs) {
+    const std::string odd = dir.file("R&D\ntool");
+    writeFileBytes(odd, "");
+    listConnections();
+    machine.processes.processes[200].path = odd;
+    machine.ipHelper.tcpTable.pop_back();
+    core.Timer3_Timer();
+    QTreeWidgetItem* row = rowOf("R&D tool");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->text(5).toStdString(), dir.file("R&D tool"));
+    EXPECT_EQ(machine.shell.iconCalls.back(), odd);  // the icon of the path as found
+    click(Qt::RightButton, row);
+    EXPECT_EQ(menu->CloseConnection->text(), "切断する : R&&D tool");  // shown as "R&D tool"
+    EXPECT_EQ(menu->CloseProgram->text(), "アプリケーションを閉じる : R&&D tool");
 }
 
 TEST_F(ConnectionListWidgetTest, ARightClickPopsUpBothCommandsNamingTheProgram) {
