@@ -3,7 +3,8 @@
 // the host pass) with 2,001 rows from 60 programs whose icons are already cached,
 // on the simulated machine with the real widgets. The anchor: a plain QTreeWidget
 // of the same size cleared and filled with the same 2,001 rows' six texts; the
-// ratio rebuild / anchor is printed at the end, beside the 100 ms target.
+// ratio rebuild / anchor is printed at the end, beside the 100 ms target, with the
+// yields per rebuild (the walks yield every 4 ms, not per row).
 //
 // Then the window's responsiveness while the resolver takes 2 s per lookup: a
 // rebuild that wants host names for 2,001 addresses, with the event loop run for
@@ -117,7 +118,9 @@ void BM_RebuildOnTheMainWindow(benchmark::State& state) {
         m.tick();
         m.machine.sockets.deliverLookups(true);
     }
+    const int before = m.machine.pump.yields;
     for (auto _ : state) m.tick();
+    state.counters["yields"] = static_cast<double>(m.machine.pump.yields - before) / static_cast<double>(state.iterations());
     state.counters["rows"] = m.window.ListView5->topLevelItemCount();
 }
 BENCHMARK(BM_RebuildOnTheMainWindow)->Arg(0)->Arg(1)->ArgName("hostNames")->Unit(benchmark::kMillisecond);
@@ -215,8 +218,10 @@ public:
         for (const Run& run : runs) {
             if (run.error_occurred || run.iterations <= 0) continue;
             const double perIteration = run.real_accumulated_time / static_cast<double>(run.iterations);
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") medians_[run.benchmark_name()] = perIteration;
-            else if (run.run_type == Run::RT_Iteration) seconds[run.benchmark_name()] = perIteration;
+            const std::string name =
+                run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") medians_[name] = perIteration;
+            else if (run.run_type == Run::RT_Iteration) seconds[name] = perIteration;
         }
         for (const auto& [name, median] : medians_) seconds[name] = median;
         ConsoleReporter::ReportRuns(runs);
