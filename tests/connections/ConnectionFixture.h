@@ -102,8 +102,8 @@ public:
 };
 
 // A connection viewer on the simulated machine, online, with a recording list, an
-// application folder of its own, and yields at every row (as the Part's walks do),
-// so the pump's hook runs inside each walk.
+// application folder of its own, and yields at every row, so the pump's hook runs
+// inside each walk.
 class ConnectionTest : public ::testing::Test {
 protected:
     ConnectionTest() : core(machine.platform()), viewer(core) {
