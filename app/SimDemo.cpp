@@ -1,8 +1,12 @@
 #include "SimDemo.h"
 
+#include <arpa/inet.h>
+
 #include <QDateTime>
 #include <QTimer>
+#include <array>
 #include <chrono>
+#include <cstring>
 
 namespace {
 
@@ -34,6 +38,40 @@ void setUpSimDemo(zent::platform::sim::SimMachine& machine) {
     open.fi3_pathname = "/srv/share/月次報告.xlsx";
     open.fi3_username = "taro";
     machine.netApi.openFiles = {open};
+    // TCP connections: a browser's two, a shell's one, one whose owner is unknown, and
+    // a listening server that the list leaves out. The browser's peer has a name.
+    using zent::platform::MibTcpExRow;
+    auto connection = [](std::uint32_t state, std::uint16_t localPort, std::array<std::uint8_t, 4> remote,
+                         std::uint16_t remotePort, std::uint64_t inode) {
+        MibTcpExRow row;
+        row.dwState = state;
+        const std::array<std::uint8_t, 4> local{192, 168, 10, 2};
+        std::memcpy(&row.dwLocalAddr, local.data(), 4);
+        std::memcpy(&row.dwRemoteAddr, remote.data(), 4);
+        row.dwLocalPort = htons(localPort);
+        row.dwRemotePort = htons(remotePort);
+        row.inode = inode;
+        row.cookie = inode + 100;
+        return row;
+    };
+    machine.ipHelper.tcpTable = {
+        connection(zent::platform::MIB_TCP_STATE_ESTAB, 51512, {93, 184, 216, 34}, 443, 1),
+        connection(zent::platform::MIB_TCP_STATE_ESTAB, 51514, {93, 184, 216, 34}, 443, 2),
+        connection(zent::platform::MIB_TCP_STATE_ESTAB, 40022, {192, 168, 10, 5}, 22, 3),
+        connection(zent::platform::MIB_TCP_STATE_TIME_WAIT, 40100, {192, 168, 10, 7}, 80, 0),
+        connection(zent::platform::MIB_TCP_STATE_LISTEN, 445, {0, 0, 0, 0}, 0, 4),
+    };
+    machine.ipHelper.socketOwners = {{1, 2100}, {2, 2100}, {3, 2200}, {4, 900}};
+    machine.processes.processes = {{2100, {"/usr/lib/firefox-esr/firefox-esr", 5000}},
+                                   {2200, {"/usr/bin/ssh", 6000}},
+                                   {900, {"/usr/sbin/smbd", 100}}};
+    machine.shell.programIcons["/usr/lib/firefox-esr/firefox-esr"] = {"firefox-esr", ""};
+    machine.sockets.lookupAnswers[{93, 184, 216, 34}] = {0, "example.com"};
+    // The demo's resolver answers from the event loop, not only at yields.
+    auto* resolver = new QTimer();
+    QObject::connect(resolver, &QTimer::timeout, [&machine] { machine.sockets.deliverLookups(); });
+    resolver->start(100);
+
     // Counters move by an uneven amount every second so the graph has something to draw.
     auto* traffic = new QTimer();
     QObject::connect(traffic, &QTimer::timeout, [&machine, step = 0u]() mutable {

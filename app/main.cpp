@@ -11,6 +11,7 @@
 #include "DialogLauncher.h"
 #include "Form2.h"
 #include "LinuxBackend.h"
+#include "MainWindowConnections.h"
 #include "MonitorCore.h"
 #include "ProcessEnd.h"
 #include "QtTranslations.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
     zent::core::Form2 window(core);
     core.setView(&window);
     zent::core::DialogLauncher dialogs(core, window, &window);
+    zent::connections::MainWindowConnections connections(core, window);
 
     // The end of the desktop session (SIGTERM, SIGHUP, the application quitting):
     // log it, save, and end without asking. Before the instance guard is taken

@@ -2,7 +2,10 @@
 
 namespace zent::core {
 
-// The connection list's watcher; the list itself is not built yet.
-void MonitorCore::Timer3_Timer() {}
+// The connection watcher's tick: the connection viewer checks the online state and
+// the TCP table.
+void MonitorCore::Timer3_Timer() {
+    if (watchConnections) watchConnections();
+}
 
 }  // namespace zent::core

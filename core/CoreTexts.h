@@ -100,6 +100,11 @@ inline constexpr const char* MenuExit = "Zent_Quondaを終了する(&X)";
 inline constexpr const char* MenuWeb = "Zent Webｻｲﾄ(&W)";
 inline constexpr const char* MenuVersion = "ﾊﾞｰｼﾞｮﾝ情報(&A)";
 
+// The connection list's popup menu, as designed; popped up, each caption names the program.
+inline constexpr const char* MenuPopup = "PopMenu";
+inline constexpr const char* MenuCloseConnection = "切断する";
+inline constexpr const char* MenuCloseProgram = "アプリケーションを閉じる";
+
 // Log files.
 inline constexpr const char* LogFolder = "LogData";
 inline constexpr const char* SaveFilterDescription = "(*.txt)";

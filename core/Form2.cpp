@@ -212,10 +212,12 @@ std::optional<std::string> Form2::askOpenFileName(const std::string& folder, con
     return chosen.toStdString();
 }
 
-void Form2::popupTrayMenu() {
+frmMENU& Form2::menuHost() {
     if (!menuHost_) menuHost_ = std::make_unique<frmMENU>(core_, *this);
-    menuHost_->popUp();
+    return *menuHost_;
 }
+
+void Form2::popupTrayMenu() { menuHost().popUp(); }
 
 void Form2::endProcess() { endProcessNow(); }
 

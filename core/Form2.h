@@ -41,6 +41,9 @@ public:
     void popupTrayMenu() override;
     void endProcess() override;
 
+    // The menu host, created on first use.
+    frmMENU& menuHost();
+
     // The user's temporary folder, ending with "/".
     std::string GetTempDir() const;
 

@@ -23,6 +23,10 @@ frmMENU::frmMENU(MonitorCore& core, MainWindowView& mainWindow) : core_(core) {
     mnuVer = mnuTray.addAction(QString::fromUtf8(texts::MenuVersion), [this] {
         if (core_.showAboutBox) core_.showAboutBox();
     });
+
+    PopMenu.setTitle(QString::fromUtf8(texts::MenuPopup));
+    CloseConnection = PopMenu.addAction(QString::fromUtf8(texts::MenuCloseConnection));
+    CloseProgram = PopMenu.addAction(QString::fromUtf8(texts::MenuCloseProgram));
 }
 
 void frmMENU::popUp() {

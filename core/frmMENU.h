@@ -7,7 +7,8 @@ namespace zent::core {
 class MonitorCore;
 class MainWindowView;
 
-// The tray menu.
+// The menu host: the tray menu, and the connection list's popup menu (whose
+// commands the connection viewer connects).
 class frmMENU final : public QObject {
     Q_OBJECT
 public:
@@ -21,6 +22,10 @@ public:
     QAction* mnuEnd = nullptr;
     QAction* mnuweb = nullptr;
     QAction* mnuVer = nullptr;
+
+    QMenu PopMenu;
+    QAction* CloseConnection = nullptr;
+    QAction* CloseProgram = nullptr;
 
 private:
     MonitorCore& core_;

@@ -231,6 +231,7 @@ std::uint32_t SimIpHelper::AllocateAndGetTcpExTableFromStack(std::vector<MibTcpE
 
 void SimIpHelper::ResolveTcpOwners(std::vector<MibTcpExRow>& rows) {
     ++ownerResolves;
+    ownerResolveRows.push_back(rows.size());
     if (duringOwnerResolve) duringOwnerResolve();
     for (auto& row : rows) {
         const auto owner = socketOwners.find(row.inode);

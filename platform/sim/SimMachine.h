@@ -57,8 +57,10 @@ public:
     std::map<std::array<std::uint8_t, 4>, HostEnt> reverse;
     int startups = 0;
     int cleanups = 0;
-    int WSAStartup(std::uint16_t) override { ++startups; return 0; }
-    int WSACleanup() override { ++cleanups; return 0; }
+    int startupStatus = 0;  // what each library start and end answers
+    int cleanupStatus = 0;
+    int WSAStartup(std::uint16_t) override { ++startups; return startupStatus; }
+    int WSACleanup() override { ++cleanups; return cleanupStatus; }
     std::optional<std::string> gethostname() override { return hostName; }
     std::optional<HostEnt> gethostbyname(const std::string& name) override;
     std::optional<HostEnt> gethostbyaddr(const std::array<std::uint8_t, 4>& address) override;
@@ -194,6 +196,7 @@ public:
     int tcpFetchCalls = 0;
     std::map<std::uint64_t, std::uint32_t> socketOwners;  // inode -> pid
     int ownerResolves = 0;
+    std::vector<std::size_t> ownerResolveRows;  // how many rows each ResolveTcpOwners was given
     std::function<void()> duringOwnerResolve;  // runs inside ResolveTcpOwners, as a yield would
     std::vector<MibTcpRow> setTcpCalls;
     std::function<std::uint32_t(const MibTcpRow&)> setTcpResult;  // default: 0

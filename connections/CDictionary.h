@@ -1,0 +1,49 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "DnsCacheFile.h"
+#include "Platform.h"
+#include "ReverseLookups.h"
+
+namespace zent::connections {
+
+// The host-name cache: IPv4 text to host name, in insertion order, at most MaxSize
+// entries, loaded from its file when created and written back by WriteCache.
+class CDictionary {
+public:
+    // Reads "MaxSize" and "Filename", creates appFolder + "dns.ini" when missing, and
+    // loads the named file (the first entry of an address wins).
+    CDictionary(platform::Platform& platform, const std::string& appFolder);
+    CDictionary(const CDictionary&) = delete;
+    CDictionary& operator=(const CDictionary&) = delete;
+
+    // The host name for strIP: at once (done runs before this returns) when cached;
+    // else after a reverse lookup, which one address runs only once at a time. The
+    // answer is added, then the newest entries are dropped while there are more than
+    // MaxSize, so a full cache keeps its first entries.
+    void CheckDictionary(const std::string& strIP, std::function<void(const std::string&)> done);
+    // Rewrites the cache file with the entries in insertion order.
+    void WriteCache();
+
+    std::int16_t MaxSize = 0;
+    const std::string& fileName() const { return fileName_; }
+    const CacheEntries& entries() const { return entries_; }
+    const ReverseLookups& lookups() const { return lookups_; }
+
+private:
+    void add(const std::string& key, const std::string& item);
+    void answered(const std::string& ip, const HostLookup& result);
+
+    platform::Codepage codepage_;
+    std::string fileName_;
+    CacheEntries entries_;
+    std::unordered_map<std::string, std::size_t> positions_;  // key -> index in entries_
+    std::unordered_map<std::string, std::vector<std::function<void(const std::string&)>>> waiting_;
+    ReverseLookups lookups_;
+};
+
+}  // namespace zent::connections

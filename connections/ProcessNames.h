@@ -1,0 +1,20 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "Processes.h"
+#include "TcpRow.h"
+#include "TimedYield.h"
+
+namespace zent::connections {
+
+// Gives rows 0 to limit that are not LISTEN the path and start time of their owning
+// process. Only running processes that own one of those rows are opened; a process
+// that cannot be opened, or an id that is not running, leaves its rows' paths empty.
+void FillProcessNames(std::vector<TcpRow>& rows, int limit, platform::Processes& processes, TimedYield& yield);
+
+// Ends the process pid while it is still the one that started at startTime. Refuses
+// a pid of 0 or less and this program's own pid without asking the system.
+bool KillProcess(platform::Processes& processes, std::int32_t pid, std::uint64_t startTime);
+
+}  // namespace zent::connections

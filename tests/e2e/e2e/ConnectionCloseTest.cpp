@@ -1,0 +1,244 @@
+#include <gmock/gmock.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QThread>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "IpHelper.h"
+#include "LinuxBackend.h"
+#include "SambaServer.h"  // realTestsRequired()
+#include "Status.h"
+#include "TempDir.h"
+
+namespace zent::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+#define ZENT_E2E_CANNOT_RUN(reason)                                   \
+    do {                                                              \
+        if (::zent::test::realTestsRequired()) GTEST_FAIL() << (reason); \
+        else GTEST_SKIP() << (reason);                                \
+    } while (false)
+
+// One loopback TCP connection of the test's own: both ends stay in this process.
+struct Loopback {
+    int client = -1;
+    int server = -1;
+    ~Loopback() {
+        if (client >= 0) ::close(client);
+        if (server >= 0) ::close(server);
+    }
+};
+
+// What became of a connection's two ends: alive (data goes both ways), or reset.
+enum class Fate { Alive, Reset, Other };
+
+Fate fateOf(const Loopback& c) {
+    for (const int fd : {c.client, c.server}) {
+        char byte = 0;
+        const ssize_t n = ::recv(fd, &byte, 1, MSG_DONTWAIT);
+        if (n < 0 && (errno == ECONNRESET || errno == ECONNABORTED)) return Fate::Reset;
+        if (n == 0) return Fate::Other;  // closed in order, not reset
+    }
+    if (::send(c.client, "p", 1, MSG_NOSIGNAL) != 1) return Fate::Reset;
+    for (int k = 0; k < 50; ++k) {
+        char byte = 0;
+        if (::recv(c.server, &byte, 1, MSG_DONTWAIT) == 1) return byte == 'p' ? Fate::Alive : Fate::Other;
+        std::this_thread::sleep_for(10ms);
+    }
+    return Fate::Other;
+}
+
+// The built binary on a virtual X display, in a network namespace of the test's
+// own (loopback up, a default route over it, so the machine counts as online),
+// where the only TCP connections are two that the test opened itself. The real
+// menu path (a right click on the first row, "切断する : ...") closes one of them:
+// its peer sees a reset, and the other connection goes on.
+class ConnectionCloseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (::geteuid() != 0) ZENT_E2E_CANNOT_RUN("needs root for a network namespace and for closing connections");
+        for (const char* tool : {"Xvfb", "xdotool", "ip"})
+            if (QStandardPaths::findExecutable(tool).isEmpty())
+                ZENT_E2E_CANNOT_RUN(std::string(tool) + " is not installed (scripts/setup installs it)");
+        originalNetns_ = ::open("/proc/self/ns/net", O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(originalNetns_, 0);
+        // This thread, and the programs it starts, move into a namespace of their own.
+        ASSERT_EQ(::unshare(CLONE_NEWNET), 0) << std::strerror(errno);
+        ASSERT_EQ(run({"ip", "link", "set", "lo", "up"}), 0);
+        ASSERT_EQ(run({"ip", "route", "add", "default", "dev", "lo"}), 0);
+    }
+    void TearDown() override {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished(5000);
+        }
+        // Ended by a signal it handles, the X server removes its socket and lock file.
+        if (display.state() != QProcess::NotRunning) {
+            display.terminate();
+            if (!display.waitForFinished(5000)) {
+                display.kill();
+                display.waitForFinished(5000);
+            }
+        }
+        if (originalNetns_ >= 0) {
+            ::setns(originalNetns_, CLONE_NEWNET);
+            ::close(originalNetns_);
+        }
+    }
+
+    static int run(const QStringList& argv, QString* output = nullptr) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(argv.first(), argv.mid(1));
+        if (!p.waitForFinished(10000)) {
+            p.kill();
+            p.waitForFinished();
+            return -1;
+        }
+        if (output) *output = QString::fromUtf8(p.readAll()).trimmed();
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+    int xdotool(const QStringList& args, QString* output = nullptr) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", displayName_);
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start("xdotool", args);
+        if (!p.waitForFinished(10000)) {
+            p.kill();
+            p.waitForFinished();
+            return -1;
+        }
+        if (output) *output = QString::fromUtf8(p.readAll()).trimmed();
+        return p.exitCode();
+    }
+    static void open(Loopback& c, int listener, const sockaddr_in& at) {
+        c.client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_EQ(::connect(c.client, reinterpret_cast<const sockaddr*>(&at), sizeof at), 0);
+        c.server = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        ASSERT_GE(c.server, 0);
+    }
+    // A virtual display on the first free number, which the server itself picks and
+    // writes to its standard output.
+    void startDisplay() {
+        display.setProcessChannelMode(QProcess::SeparateChannels);
+        display.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        ASSERT_TRUE(display.waitForStarted(5000));
+        QByteArray number;
+        while (!number.contains('\n') && display.waitForReadyRead(10000)) number += display.readAllStandardOutput();
+        ASSERT_TRUE(number.contains('\n')) << "the X server gave no display number";
+        displayName_ = ":" + QString::fromLatin1(number.trimmed());
+    }
+    QString waitForWindow(const QString& name, std::chrono::milliseconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            QString found;
+            if (xdotool({"search", "--onlyvisible", "--name", name}, &found) == 0 && !found.isEmpty())
+                return found.split('\n').first();
+            std::this_thread::sleep_for(100ms);
+        }
+        return {};
+    }
+
+    TempDir dir;
+    QProcess display;
+    QProcess program;
+    QString displayName_;
+    int originalNetns_ = -1;
+};
+
+TEST_F(ConnectionCloseTest, TheMenuClosesTheClickedConnectionAndLeavesTheOther) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof at;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&at), sizeof at), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&at), &length), 0);
+    Loopback first, second;
+    open(first, listener, at);
+    open(second, listener, at);
+
+    {
+        // The platform must list this namespace's connections for the program to show them.
+        auto backend = platform::linuxos::makeLinuxBackend();
+        std::vector<platform::MibTcpExRow> rows;
+        const auto status = backend->platform().ipHelper->AllocateAndGetTcpExTableFromStack(rows);
+        if (status == platform::ERROR_NOT_SUPPORTED) {
+            ::close(listener);
+            ZENT_E2E_CANNOT_RUN("the linux backend does not list TCP connections yet");
+        }
+        ASSERT_EQ(status, 0u);
+        ASSERT_EQ(rows.size(), 5u) << "the listener and both ends of two connections";
+    }
+
+    startDisplay();
+    writeFileBytes(dir.file("setting.ini"), "[main]\r\ntime=10\r\nopen=1\r\nstart=1\r\nlogflag=0\r\nwindow=0\r\n");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ZENT_APPDIR", QString::fromStdString(dir.path()));
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(dir.path()));
+    env.insert("DISPLAY", displayName_);
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("LANG", "C.UTF-8");
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(ZENT_BINARY_PATH, {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const QString window = waitForWindow("^Zent_Quonda2 v1.00$", 15s);
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
+    const QString boxesBefore = [&] {
+        QString found;
+        xdotool({"search", "--onlyvisible", "--name", "^Zent_Quonda2$"}, &found);
+        return found;
+    }();
+
+    // The watcher lists the rows within a few of its 200 ms ticks. The list stands at
+    // 160 pixels from the window's top; its first row follows the caption row.
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_EQ(xdotool({"mousemove", "--window", window, "100", "190"}), 0);
+    ASSERT_EQ(xdotool({"click", "3"}), 0);
+    std::this_thread::sleep_for(500ms);
+    ASSERT_EQ(xdotool({"key", "Down", "Return"}), 0);  // the first item: 切断する : <program>
+
+    // The result comes in a box of its own, titled "Zent_Quonda2".
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    QString boxes;
+    while (std::chrono::steady_clock::now() < deadline) {
+        xdotool({"search", "--onlyvisible", "--name", "^Zent_Quonda2$"}, &boxes);
+        if (boxes.split('\n', Qt::SkipEmptyParts).size() > boxesBefore.split('\n', Qt::SkipEmptyParts).size()) break;
+        std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_GT(boxes.split('\n', Qt::SkipEmptyParts).size(), boxesBefore.split('\n', Qt::SkipEmptyParts).size())
+        << "no result box appeared";
+
+    const Fate firstFate = fateOf(first);
+    const Fate secondFate = fateOf(second);
+    EXPECT_TRUE((firstFate == Fate::Reset && secondFate == Fate::Alive) ||
+                (firstFate == Fate::Alive && secondFate == Fate::Reset))
+        << "first " << int(firstFate) << ", second " << int(secondFate);
+    ::close(listener);
+    EXPECT_EQ(program.state(), QProcess::Running);
+}
+
+}  // namespace
+}  // namespace zent::test
