@@ -307,6 +307,7 @@ int main(int argc, char** argv) {
     constexpr int kFetches = 25;
     LinuxIpHelper helper;
     std::vector<MibTcpExRow> table;
+    helper.AllocateAndGetTcpExTableFromStack(table);  // the watcher's first fetch dumps, as after any change
     const double cpuBefore = processCpuSeconds();
     const auto wallBefore = std::chrono::steady_clock::now();
     for (int i = 0; i < kFetches; ++i) {
