@@ -90,6 +90,11 @@ MibTcpRow deleteRecordOf(const MibTcpExRow& row) {
                      row.dwRemotePort, row.cookie};
 }
 
+class IdlePump final : public platform::EventPump {
+public:
+    void yield() override {}
+};
+
 std::string ownExecutable() {
     char path[PATH_MAX];
     return ::realpath("/proc/self/exe", path) ? path : "";
@@ -106,7 +111,8 @@ TEST_F(LinuxTcpTableReal, ConnectionsOfTheTestAppearWithTheirStatesOwnerAndPath)
         ASSERT_GE(accepted, 0);
         const std::uint16_t clientPort = localPortOf(client);
 
-        LinuxIpHelper helper;
+        IdlePump pump;  // owners are resolved on a worker while this thread yields
+        LinuxIpHelper helper(pump);
         auto table = fetch(helper);
         ASSERT_EQ(table.size(), 3u);
         struct Expected {
