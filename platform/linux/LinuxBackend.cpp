@@ -15,7 +15,7 @@ namespace {
 
 class LinuxBackend final : public Backend {
 public:
-    LinuxBackend() : sockets_(pump_), netApi_(pump_) {
+    LinuxBackend() : sockets_(pump_), netApi_(pump_), ipHelper_(pump_) {
         platform_.system = &system_;
         platform_.inet = &inet_;
         platform_.sockets = &sockets_;

@@ -1,5 +1,8 @@
 #include "LinuxIpHelper.h"
 
+#include <arpa/inet.h>
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -7,7 +10,9 @@
 #include <unordered_set>
 
 #include "NetlinkLink.h"
+#include "RunAside.h"
 #include "Status.h"
+#include "TcpTableRows.h"
 
 namespace zent::platform::linuxos {
 namespace {
@@ -18,6 +23,9 @@ using Clock = std::chrono::steady_clock;
 // kernel that is slow to answer (rtnl lock held elsewhere) from freezing the window.
 constexpr auto kEntryTimeLimit = std::chrono::milliseconds(1000);
 constexpr auto kTableTimeLimit = std::chrono::milliseconds(3000);
+// How long the rows of a TCP dump stand while the kernel's count says nothing came
+// or went but segments have moved (states may have changed).
+constexpr auto kDumpedTableAge = std::chrono::seconds(1);
 // A dump that the kernel marks as interrupted (links came or went meanwhile) is retried.
 constexpr int kDumpAttempts = 3;
 
@@ -146,13 +154,85 @@ std::uint32_t LinuxIpHelper::GetIfEntry(MibIfRow& row) {
     return NERR_Success;
 }
 
-// The TCP table is not read yet on this machine.
-std::uint32_t LinuxIpHelper::AllocateAndGetTcpExTableFromStack(std::vector<MibTcpExRow>&) {
-    return ERROR_NOT_SUPPORTED;
+std::uint32_t LinuxIpHelper::AllocateAndGetTcpExTableFromStack(std::vector<MibTcpExRow>& table) {
+    // The watcher fetches five times a second and compares row counts. While the
+    // kernel counts as many sockets as the last dump gave, that dump's rows stand:
+    // as they are while no segment has moved since, else for up to a second.
+    const auto now = Clock::now();
+    const auto segments = sockDiag_.segmentsSoFar();  // before the dump, so that what it misses shows next time
+    if (dumpedAt_) {
+        const bool quiet = segments && dumpedSegments_ && *segments == *dumpedSegments_;
+        std::size_t count = 0;
+        if ((quiet || now - *dumpedAt_ < kDumpedTableAge) && sockDiag_.countTcp(count) == 0 &&
+            count == dumpedSockets_) {
+            table = rows_;
+            return NERR_Success;
+        }
+    }
+    if (const int error = sockDiag_.dumpTcp(sockets_)) return statusFromErrno(error);
+    rows_.clear();
+    rows_.reserve(sockets_.size());
+    addressing_.clear();
+    for (const auto& socket : sockets_) {
+        const auto row = tcpExRowOf(socket);
+        if (!row) continue;
+        rows_.push_back(*row);
+        if (socket.family != AF_INET || socket.interfaceIndex != 0)
+            addressing_[socket.cookie] = SocketAddressing{socket.family, socket.interfaceIndex};
+    }
+    dumpedSockets_ = sockets_.size();
+    dumpedSegments_ = segments;
+    dumpedAt_ = now;
+    table = rows_;
+    return NERR_Success;
 }
 
-void LinuxIpHelper::ResolveTcpOwners(std::vector<MibTcpExRow>&) {}
+void LinuxIpHelper::ResolveTcpOwners(std::vector<MibTcpExRow>& table) {
+    std::vector<std::uint64_t> inodes;
+    inodes.reserve(table.size());
+    for (const auto& row : table) inodes.push_back(row.inode);
+    auto resolve = [this, inodes = std::move(inodes)] {
+        const std::lock_guard lock(ownersMutex_);
+        return owners_.resolve(inodes);
+    };
+    const auto owners = pump_ ? runAside(*pump_, std::move(resolve)) : resolve();
+    for (auto& row : table) {
+        const auto it = row.inode != 0 ? owners.find(row.inode) : owners.end();
+        row.dwProcessId = it != owners.end() ? it->second : 0;
+    }
+}
 
-std::uint32_t LinuxIpHelper::SetTcpEntry(const MibTcpRow&) { return ERROR_NOT_SUPPORTED; }
+std::uint32_t LinuxIpHelper::SetTcpEntry(const MibTcpRow& row) {
+    if (row.dwState != MIB_TCP_STATE_DELETE_TCB) return ERROR_INVALID_PARAMETER;
+    // No socket has cookie 0, and the all-ones cookie would match any socket on the addresses.
+    if (row.cookie == 0 || row.cookie == ~std::uint64_t{0}) return ERROR_INVALID_PARAMETER;
+    TcpSocketRecord socket;
+    socket.family = AF_INET;
+    if (const auto it = addressing_.find(row.cookie); it != addressing_.end()) {
+        socket.family = it->second.family;
+        socket.interfaceIndex = it->second.interfaceIndex;
+    }
+    socket.sourcePort = static_cast<std::uint16_t>(row.dwLocalPort & 0xFFFFu);
+    socket.destinationPort = static_cast<std::uint16_t>(row.dwRemotePort & 0xFFFFu);
+    socket.cookie = row.cookie;
+    if (socket.family == AF_INET6) {
+        socket.source = {0, 0, htonl(0xFFFFu), row.dwLocalAddr};
+        socket.destination = {0, 0, htonl(0xFFFFu), row.dwRemoteAddr};
+    } else {
+        socket.source = {row.dwLocalAddr, 0, 0, 0};
+        socket.destination = {row.dwRemoteAddr, 0, 0, 0};
+    }
+    switch (const int error = sockDiag_.destroyTcp(socket)) {
+        case 0:
+            return NERR_Success;
+        case ENOENT:
+        case ESTALE:
+            return ERROR_FILE_NOT_FOUND;  // gone, or the addresses now name a newer connection
+        case EOPNOTSUPP:
+            return ERROR_NOT_SUPPORTED;
+        default:
+            return statusFromErrno(error);
+    }
+}
 
 }  // namespace zent::platform::linuxos

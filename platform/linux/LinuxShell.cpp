@@ -82,6 +82,15 @@ void LinuxShell::onActivated(QSystemTrayIcon::ActivationReason reason) {
     }
 }
 
-ProgramIcon LinuxShell::SHGetFileInfoIcon(const std::string&) { return {}; }
+ProgramIcon LinuxShell::SHGetFileInfoIcon(const std::string& path) {
+    if (const auto it = programIcons_.find(path); it != programIcons_.end()) return it->second;
+    if (!desktopEntries_)
+        desktopEntries_ = std::make_unique<DesktopEntryIcons>(DesktopEntryIcons::dataFoldersFromEnvironment());
+    const ProgramIcon icon = chooseProgramIcon(path, *desktopEntries_, [](const std::string& name) {
+        return QIcon::hasThemeIcon(QString::fromStdString(name));
+    });
+    programIcons_.emplace(path, icon);
+    return icon;
+}
 
 }  // namespace zent::platform::linuxos

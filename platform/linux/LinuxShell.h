@@ -2,8 +2,11 @@
 #include <QObject>
 #include <QPointer>
 #include <QSystemTrayIcon>
+#include <map>
 #include <memory>
+#include <string>
 
+#include "DesktopEntries.h"
 #include "Shell.h"
 
 namespace zent::platform::linuxos {
@@ -24,6 +27,8 @@ private:
 
     std::unique_ptr<QSystemTrayIcon> tray_;
     std::function<void(std::uint32_t)> callback_;
+    std::unique_ptr<DesktopEntryIcons> desktopEntries_;  // read at the first icon asked for
+    std::map<std::string, ProgramIcon> programIcons_;    // by path
 };
 
 }  // namespace zent::platform::linuxos

@@ -1,7 +1,5 @@
 #include "LinuxSockets.h"
 
-#include <QTimer>
-
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -99,21 +97,15 @@ std::optional<HostEnt> LinuxSockets::gethostbyname(const std::string& name) {
 
 std::optional<HostEnt> LinuxSockets::gethostbyaddr(const Address& address) {
     return runAside(pump_, [address]() -> std::optional<HostEnt> {
-        sockaddr_in sin{};
-        sin.sin_family = AF_INET;
-        std::memcpy(&sin.sin_addr.s_addr, address.data(), 4);
-        char host[NI_MAXHOST] = {};
-        if (::getnameinfo(reinterpret_cast<const sockaddr*>(&sin), sizeof sin, host, sizeof host, nullptr, 0,
-                          NI_NAMEREQD) != 0)
-            return std::nullopt;
-        return HostEnt{host, {}, 4, {address}};
+        const ReverseLookup answer = lookUpAddress(address);
+        if (answer.error != 0) return std::nullopt;
+        return HostEnt{answer.name, {}, 4, {address}};
     });
 }
 
-// Not looked up yet: the answer is a failure that may pass, given from the event loop.
-void LinuxSockets::startReverseLookup(const std::array<std::uint8_t, 4>&,
+void LinuxSockets::startReverseLookup(const std::array<std::uint8_t, 4>& address,
                                       std::function<void(const ReverseLookup&)> done) {
-    QTimer::singleShot(0, [done = std::move(done)] { done(ReverseLookup{WSANO_RECOVERY, {}}); });
+    reverseLookups_.start(address, std::move(done));
 }
 
 }  // namespace zent::platform::linuxos

@@ -1,10 +1,12 @@
 #pragma once
 #include "EventPump.h"
+#include "ReverseLookupPool.h"
 #include "Sockets.h"
 
 namespace zent::platform::linuxos {
 
-// Lookups run on a worker while the UI thread yields.
+// Lookups run on a worker while the UI thread yields; a reverse lookup that is only
+// started runs on a pool and answers through the event loop.
 class LinuxSockets final : public Sockets {
 public:
     explicit LinuxSockets(EventPump& pump) : pump_(pump) {}
@@ -18,6 +20,7 @@ public:
 
 private:
     EventPump& pump_;
+    ReverseLookupPool reverseLookups_;
 };
 
 }  // namespace zent::platform::linuxos

@@ -31,9 +31,11 @@ int millisecondsLeft(NetlinkSocket::Deadline deadline) {
 
 NetlinkSocket::~NetlinkSocket() { close(); }
 
-int NetlinkSocket::open() {
+static_assert(NETLINK_ROUTE == 0, "the default protocol of NetlinkSocket::open");
+
+int NetlinkSocket::open(int protocol) {
     close();
-    const int fd = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC | SOCK_NONBLOCK, NETLINK_ROUTE);
+    const int fd = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC | SOCK_NONBLOCK, protocol);
     if (fd < 0) return errno;
     sockaddr_nl local{};
     local.nl_family = AF_NETLINK;  // port 0: the kernel picks a free one
@@ -71,6 +73,10 @@ int NetlinkSocket::send(std::span<const unsigned char> request) {
 
 int NetlinkSocket::receive(std::vector<unsigned char>& datagram, Deadline deadline) {
     if (fd_ < 0) return EBADF;
+    return directReadSize_ > 0 ? receiveDirect(datagram, deadline) : receiveMeasured(datagram, deadline);
+}
+
+int NetlinkSocket::waitReadable(Deadline deadline) {
     for (;;) {
         pollfd waiting{fd_, POLLIN, 0};
         const int ready = ::poll(&waiting, 1, millisecondsLeft(deadline));
@@ -78,7 +84,13 @@ int NetlinkSocket::receive(std::vector<unsigned char>& datagram, Deadline deadli
             if (errno == EINTR) continue;
             return errno;
         }
-        if (ready == 0) return ETIMEDOUT;
+        return ready == 0 ? ETIMEDOUT : 0;
+    }
+}
+
+int NetlinkSocket::receiveMeasured(std::vector<unsigned char>& datagram, Deadline deadline) {
+    for (;;) {
+        if (const int error = waitReadable(deadline)) return error;
 
         // The size of the waiting datagram, without taking it.
         const ssize_t size = ::recv(fd_, nullptr, 0, MSG_PEEK | MSG_TRUNC);
@@ -102,6 +114,34 @@ int NetlinkSocket::receive(std::vector<unsigned char>& datagram, Deadline deadli
             return errno;
         }
         if (tooLarge || (message.msg_flags & MSG_TRUNC)) return EMSGSIZE;
+        if (message.msg_namelen < sizeof sender || sender.nl_family != AF_NETLINK || sender.nl_pid != 0)
+            continue;  // not from the kernel
+        datagram.resize(static_cast<std::size_t>(got));
+        return 0;
+    }
+}
+
+// Reads first and waits only when nothing is there: during a dump the kernel queues
+// the next datagram while the previous one is taken, so most reads need no poll.
+int NetlinkSocket::receiveDirect(std::vector<unsigned char>& datagram, Deadline deadline) {
+    const std::size_t capacity = directReadSize_ < kMaxDatagram ? directReadSize_ : kMaxDatagram;
+    for (;;) {
+        datagram.resize(capacity);
+        sockaddr_nl sender{};
+        iovec part{datagram.data(), datagram.size()};
+        msghdr message{};
+        message.msg_name = &sender;
+        message.msg_namelen = sizeof sender;
+        message.msg_iov = &part;
+        message.msg_iovlen = 1;
+        const ssize_t got = ::recvmsg(fd_, &message, MSG_TRUNC);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            if (errno != EAGAIN && errno != EWOULDBLOCK) return errno;
+            if (const int error = waitReadable(deadline)) return error;
+            continue;
+        }
+        if (static_cast<std::size_t>(got) > capacity || (message.msg_flags & MSG_TRUNC)) return EMSGSIZE;
         if (message.msg_namelen < sizeof sender || sender.nl_family != AF_NETLINK || sender.nl_pid != 0)
             continue;  // not from the kernel
         datagram.resize(static_cast<std::size_t>(got));

@@ -73,5 +73,36 @@ TEST(NetlinkSocket, AnswersFromTheKernelOnly) {
     EXPECT_EQ(part.links[0].counterBits, 64u);
 }
 
+TEST(NetlinkSocket, DirectReadsTakeKernelDatagramsWholeAndRefuseLargerOnes) {
+    NetlinkSocket socket;
+    ASSERT_EQ(socket.open(), 0);
+    socket.setDirectReadSize(64 * 1024);
+
+    // A forged datagram is dropped in this mode too (sending it needs CAP_NET_ADMIN).
+    const int forger = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE);
+    ASSERT_GE(forger, 0);
+    sockaddr_nl target{};
+    target.nl_family = AF_NETLINK;
+    target.nl_pid = socket.portId();
+    const auto forged = makeGetLinkRequest(9, 1);
+    ::sendto(forger, forged.data(), forged.size(), 0, reinterpret_cast<const sockaddr*>(&target), sizeof target);
+    ::close(forger);
+
+    std::vector<unsigned char> datagram;
+    ASSERT_EQ(socket.send(makeGetLinkRequest(6, 1)), 0);
+    ASSERT_EQ(socket.receive(datagram, Clock::now() + 2s), 0);
+    const auto part = parseLinkReply(datagram, 6);
+    EXPECT_FALSE(part.malformed);
+    ASSERT_EQ(part.links.size(), 1u);
+    EXPECT_EQ(part.links[0].name, "lo");
+
+    // A datagram larger than the buffer is an error, not a cut-off reply.
+    socket.setDirectReadSize(32);
+    ASSERT_EQ(socket.send(makeGetLinkRequest(7, 1)), 0);
+    EXPECT_EQ(socket.receive(datagram, Clock::now() + 2s), EMSGSIZE);
+    // Nothing is waiting, and the wait ends at the deadline.
+    EXPECT_EQ(socket.receive(datagram, Clock::now() + 50ms), ETIMEDOUT);
+}
+
 }  // namespace
 }  // namespace zent::test

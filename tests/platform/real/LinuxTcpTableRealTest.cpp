@@ -1,0 +1,333 @@
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "LinuxIpHelper.h"
+#include "LinuxProcesses.h"
+#include "LoopbackTcp.h"
+#include "NetnsLab.h"
+#include "Status.h"
+
+namespace zent::test {
+namespace {
+
+using platform::MibTcpExRow;
+using platform::MibTcpRow;
+using platform::NERR_Success;
+using platform::linuxos::LinuxIpHelper;
+using namespace std::chrono_literals;
+
+const std::uint32_t kLoopback = htonl(INADDR_LOOPBACK);
+
+// Each test runs in a network namespace of its own with the loopback link up, so
+// the table holds exactly the test's sockets.
+class LinuxTcpTableReal : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const std::string why = NetnsLab::whyUnavailable(); !why.empty()) ZENT_REAL_TEST_CANNOT_RUN(why);
+        std::string error;
+        netns_ = lab_.add("-tcp", error);
+        if (netns_.empty()) ZENT_REAL_TEST_CANNOT_RUN("cannot make a network namespace: " + error);
+        if (error = loopbackUp(netns_); !error.empty()) ZENT_REAL_TEST_CANNOT_RUN(error);
+    }
+
+    // Runs body on a thread inside the namespace.
+    void inNamespace(const std::function<void()>& body) {
+        runOnThread([&] {
+            ASSERT_TRUE(enterNetns(netns_));
+            body();
+        });
+    }
+
+    NetnsLab lab_;
+    std::string netns_;
+};
+
+std::uint16_t portOf(std::uint32_t field) { return ntohs(static_cast<std::uint16_t>(field & 0xFFFFu)); }
+
+std::optional<MibTcpExRow> findRow(const std::vector<MibTcpExRow>& table, std::uint16_t localPort,
+                                   std::uint16_t remotePort) {
+    for (const auto& row : table)
+        if (portOf(row.dwLocalPort) == localPort && portOf(row.dwRemotePort) == remotePort) return row;
+    return std::nullopt;
+}
+
+std::vector<MibTcpExRow> fetch(LinuxIpHelper& helper) {
+    std::vector<MibTcpExRow> table;
+    EXPECT_EQ(helper.AllocateAndGetTcpExTableFromStack(table), NERR_Success);
+    return table;
+}
+
+// Fetches until the row of the two ports is in state (or, for 0, gone); the last table.
+std::vector<MibTcpExRow> fetchUntil(LinuxIpHelper& helper, std::uint16_t localPort, std::uint16_t remotePort,
+                                    std::uint32_t state) {
+    const auto deadline = std::chrono::steady_clock::now() + 3s;
+    for (;;) {
+        auto table = fetch(helper);
+        const auto row = findRow(table, localPort, remotePort);
+        const bool reached = state == 0 ? !row.has_value() : row.has_value() && row->dwState == state;
+        if (reached || std::chrono::steady_clock::now() > deadline) return table;
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
+MibTcpRow deleteRecordOf(const MibTcpExRow& row) {
+    return MibTcpRow{platform::MIB_TCP_STATE_DELETE_TCB, row.dwLocalAddr, row.dwLocalPort, row.dwRemoteAddr,
+                     row.dwRemotePort, row.cookie};
+}
+
+class IdlePump final : public platform::EventPump {
+public:
+    void yield() override {}
+};
+
+std::string ownExecutable() {
+    char path[PATH_MAX];
+    return ::realpath("/proc/self/exe", path) ? path : "";
+}
+
+TEST_F(LinuxTcpTableReal, ConnectionsOfTheTestAppearWithTheirStatesOwnerAndPath) {
+    inNamespace([&] {
+        const int listener = listenTcp("127.0.0.1");
+        ASSERT_GE(listener, 0);
+        const std::uint16_t server = localPortOf(listener);
+        const int client = connectTcp("127.0.0.1", server);
+        const int accepted = acceptTcp(listener);
+        ASSERT_GE(client, 0);
+        ASSERT_GE(accepted, 0);
+        const std::uint16_t clientPort = localPortOf(client);
+
+        IdlePump pump;  // owners are resolved on a worker while this thread yields
+        LinuxIpHelper helper(pump);
+        auto table = fetch(helper);
+        ASSERT_EQ(table.size(), 3u);
+        struct Expected {
+            const char* what;
+            std::uint16_t local, remote;
+            std::uint32_t state, remoteAddr;
+        };
+        const Expected expected[] = {
+            {"listener", server, 0, platform::MIB_TCP_STATE_LISTEN, 0},
+            {"client", clientPort, server, platform::MIB_TCP_STATE_ESTAB, kLoopback},
+            {"server side", server, clientPort, platform::MIB_TCP_STATE_ESTAB, kLoopback},
+        };
+        helper.ResolveTcpOwners(table);
+        std::set<std::uint64_t> cookies;
+        for (const auto& e : expected) {
+            const auto row = findRow(table, e.local, e.remote);
+            ASSERT_TRUE(row) << e.what;
+            EXPECT_EQ(row->dwState, e.state) << e.what;
+            EXPECT_EQ(row->dwLocalAddr, kLoopback) << e.what;
+            EXPECT_EQ(row->dwRemoteAddr, e.remoteAddr) << e.what;
+            EXPECT_NE(row->inode, 0u) << e.what;
+            EXPECT_EQ(row->dwProcessId, static_cast<std::uint32_t>(::getpid())) << e.what;
+            cookies.insert(row->cookie);
+        }
+        EXPECT_EQ(cookies.size(), 3u);
+        EXPECT_FALSE(cookies.contains(0));
+
+        platform::linuxos::LinuxProcesses processes;
+        const auto image = processes.QueryProcessImage(static_cast<std::uint32_t>(::getpid()));
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->path, ownExecutable());
+
+        // The client ends its side: it waits in FIN_WAIT2 while the server side is in CLOSE_WAIT.
+        ASSERT_EQ(::shutdown(client, SHUT_WR), 0);
+        table = fetchUntil(helper, clientPort, server, platform::MIB_TCP_STATE_FIN_WAIT2);
+        ASSERT_TRUE(findRow(table, server, clientPort));
+        EXPECT_EQ(findRow(table, server, clientPort)->dwState, platform::MIB_TCP_STATE_CLOSE_WAIT);
+        ASSERT_TRUE(findRow(table, clientPort, server));
+        EXPECT_EQ(findRow(table, clientPort, server)->dwState, platform::MIB_TCP_STATE_FIN_WAIT2);
+
+        // The server closes too: the client's side lingers in TIME_WAIT, which no process holds.
+        ::close(accepted);
+        table = fetchUntil(helper, clientPort, server, platform::MIB_TCP_STATE_TIME_WAIT);
+        helper.ResolveTcpOwners(table);
+        const auto waiting = findRow(table, clientPort, server);
+        ASSERT_TRUE(waiting);
+        EXPECT_EQ(waiting->dwState, platform::MIB_TCP_STATE_TIME_WAIT);
+        EXPECT_EQ(waiting->inode, 0u);
+        EXPECT_EQ(waiting->dwProcessId, 0u);
+        ::close(client);
+        ::close(listener);
+    });
+}
+
+TEST_F(LinuxTcpTableReal, Ipv4ClientOfADualStackListenerAppearsAsIpv4) {
+    inNamespace([&] {
+        const int listener = listenTcp("::");
+        ASSERT_GE(listener, 0);
+        const std::uint16_t server = localPortOf(listener);
+        const int client4 = connectTcp("127.0.0.1", server);
+        const int accepted4 = acceptTcp(listener);
+        const int client6 = connectTcp("::1", server);
+        const int accepted6 = acceptTcp(listener);
+        ASSERT_TRUE(client4 >= 0 && accepted4 >= 0 && client6 >= 0 && accepted6 >= 0);
+        const std::uint16_t port4 = localPortOf(client4);
+
+        LinuxIpHelper helper;
+        auto table = fetch(helper);
+        helper.ResolveTcpOwners(table);
+        // The IPv4 client and the mapped side the listener accepted for it; neither the
+        // IPv6 listener nor the native IPv6 connection.
+        ASSERT_EQ(table.size(), 2u);
+        for (const auto& [local, remote] : {std::pair{port4, server}, std::pair{server, port4}}) {
+            const auto row = findRow(table, local, remote);
+            ASSERT_TRUE(row) << local << " -> " << remote;
+            EXPECT_EQ(row->dwState, platform::MIB_TCP_STATE_ESTAB);
+            EXPECT_EQ(row->dwLocalAddr, kLoopback);
+            EXPECT_EQ(row->dwRemoteAddr, kLoopback);
+            EXPECT_EQ(row->dwProcessId, static_cast<std::uint32_t>(::getpid()));
+        }
+        for (const int fd : {client4, accepted4, client6, accepted6, listener}) ::close(fd);
+    });
+}
+
+// The close of one connection, for a plain IPv4 listener and for a dual-stack one
+// (whose accepted side is an IPv6 socket with mapped addresses).
+TEST_F(LinuxTcpTableReal, CloseResetsThatConnectionAndLeavesItsNeighbourAlone) {
+    for (const char* listenAddress : {"127.0.0.1", "::"}) {
+        SCOPED_TRACE(listenAddress);
+        inNamespace([&] {
+            const int listener = listenTcp(listenAddress);
+            ASSERT_GE(listener, 0);
+            const std::uint16_t server = localPortOf(listener);
+            constexpr std::uint16_t kPortA = 40100, kPortB = 40101;
+            const int clientA = connectTcp("127.0.0.1", server, kPortA);
+            const int acceptedA = acceptTcp(listener);
+            const int clientB = connectTcp("127.0.0.1", server, kPortB);
+            const int acceptedB = acceptTcp(listener);
+            ASSERT_TRUE(clientA >= 0 && acceptedA >= 0 && clientB >= 0 && acceptedB >= 0);
+
+            LinuxIpHelper helper;
+            const auto table = fetch(helper);
+            const auto serverSideA = findRow(table, server, kPortA);
+            ASSERT_TRUE(serverSideA);
+            ASSERT_EQ(helper.SetTcpEntry(deleteRecordOf(*serverSideA)), NERR_Success);
+
+            EXPECT_EQ(readError(clientA), ECONNRESET);
+            EXPECT_TRUE(exchangeByte(clientB, acceptedB));
+            const auto after = fetch(helper);
+            EXPECT_FALSE(findRow(after, server, kPortA));
+            EXPECT_TRUE(findRow(after, server, kPortB));
+            EXPECT_TRUE(findRow(after, kPortB, server));
+            for (const int fd : {clientA, acceptedA, clientB, acceptedB, listener}) ::close(fd);
+        });
+    }
+}
+
+TEST_F(LinuxTcpTableReal, CloseOfAConnectionReplacedOnTheSameAddressesClosesNothing) {
+    inNamespace([&] {
+        const int listener = listenTcp("127.0.0.1");
+        ASSERT_GE(listener, 0);
+        const std::uint16_t server = localPortOf(listener);
+        constexpr std::uint16_t kClientPort = 40200;
+        const int oldClient = connectTcp("127.0.0.1", server, kClientPort);
+        const int oldAccepted = acceptTcp(listener);
+        ASSERT_TRUE(oldClient >= 0 && oldAccepted >= 0);
+
+        LinuxIpHelper helper;
+        const auto oldRow = findRow(fetch(helper), kClientPort, server);
+        ASSERT_TRUE(oldRow);
+        closeWithReset(oldClient);
+        ::close(oldAccepted);
+        ASSERT_FALSE(findRow(fetchUntil(helper, kClientPort, server, 0), kClientPort, server));
+
+        const int client = connectTcp("127.0.0.1", server, kClientPort);
+        const int accepted = acceptTcp(listener);
+        ASSERT_TRUE(client >= 0 && accepted >= 0);
+        const auto newRow = findRow(fetch(helper), kClientPort, server);
+        ASSERT_TRUE(newRow);
+        ASSERT_EQ(newRow->dwLocalPort, oldRow->dwLocalPort);
+        ASSERT_EQ(newRow->dwRemotePort, oldRow->dwRemotePort);
+        ASSERT_NE(newRow->cookie, oldRow->cookie);
+
+        EXPECT_NE(helper.SetTcpEntry(deleteRecordOf(*oldRow)), NERR_Success);
+        EXPECT_TRUE(exchangeByte(client, accepted));
+        // The same record with the new cookie does close it: only the cookie kept it alive.
+        EXPECT_EQ(helper.SetTcpEntry(deleteRecordOf(*newRow)), NERR_Success);
+        EXPECT_EQ(readError(accepted), ECONNRESET);
+        for (const int fd : {client, accepted, listener}) ::close(fd);
+    });
+}
+
+// Clears CAP_NET_ADMIN from the calling thread's effective set (capabilities are per thread).
+bool dropNetAdminOfThisThread() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    if (::syscall(SYS_capget, &header, data) != 0) return false;
+    data[CAP_NET_ADMIN / 32].effective &= ~(1u << (CAP_NET_ADMIN % 32));
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+TEST_F(LinuxTcpTableReal, CloseWithoutTheRightToCloseFailsAndLeavesTheConnection) {
+    inNamespace([&] {
+        const int listener = listenTcp("127.0.0.1");
+        ASSERT_GE(listener, 0);
+        const std::uint16_t server = localPortOf(listener);
+        const int client = connectTcp("127.0.0.1", server);
+        const int accepted = acceptTcp(listener);
+        ASSERT_TRUE(client >= 0 && accepted >= 0);
+        LinuxIpHelper helper;
+        const auto row = findRow(fetch(helper), localPortOf(client), server);
+        ASSERT_TRUE(row);
+
+        runOnThread([&] {  // a thread of this namespace, as an ordinary user would be
+            ASSERT_TRUE(dropNetAdminOfThisThread());
+            LinuxIpHelper unprivileged;
+            EXPECT_EQ(unprivileged.SetTcpEntry(deleteRecordOf(*row)), platform::ERROR_ACCESS_DENIED);
+        });
+        EXPECT_TRUE(exchangeByte(client, accepted));
+        for (const int fd : {client, accepted, listener}) ::close(fd);
+    });
+}
+
+TEST_F(LinuxTcpTableReal, SetTcpEntryRefusesOtherStatesAndCookiesNoSocketHas) {
+    inNamespace([&] {
+        const int listener = listenTcp("127.0.0.1");
+        ASSERT_GE(listener, 0);
+        const std::uint16_t server = localPortOf(listener);
+        const int client = connectTcp("127.0.0.1", server);
+        const int accepted = acceptTcp(listener);
+        ASSERT_TRUE(client >= 0 && accepted >= 0);
+        LinuxIpHelper helper;
+        const auto row = findRow(fetch(helper), localPortOf(client), server);
+        ASSERT_TRUE(row);
+
+        struct Case {
+            const char* what;
+            std::function<void(MibTcpRow&)> change;
+            std::uint32_t status;
+        };
+        const Case cases[] = {
+            {"another state", [](MibTcpRow& r) { r.dwState = platform::MIB_TCP_STATE_ESTAB; }, platform::ERROR_INVALID_PARAMETER},
+            {"cookie 0", [](MibTcpRow& r) { r.cookie = 0; }, platform::ERROR_INVALID_PARAMETER},
+            {"the any-socket cookie", [](MibTcpRow& r) { r.cookie = ~std::uint64_t{0}; }, platform::ERROR_INVALID_PARAMETER},
+            {"another remote port", [](MibTcpRow& r) { r.dwRemotePort = htons(1); }, platform::ERROR_FILE_NOT_FOUND},
+        };
+        for (const auto& c : cases) {
+            MibTcpRow record = deleteRecordOf(*row);
+            c.change(record);
+            EXPECT_EQ(helper.SetTcpEntry(record), c.status) << c.what;
+        }
+        EXPECT_TRUE(exchangeByte(client, accepted));
+        for (const int fd : {client, accepted, listener}) ::close(fd);
+    });
+}
+
+}  // namespace
+}  // namespace zent::test
