@@ -89,10 +89,9 @@ std::string realPathOf(const std::string& path) {
 }
 
 std::optional<std::string> readSmallFile(const fs::path& path) {
-    std::error_code error;
-    const auto size = fs::file_size(path, error);
-    if (error || size > kMaxEntrySize) return std::nullopt;
-    return readWholeFile(path.string());
+    FileRead file = readWholeFile(path.string(), kMaxEntrySize);
+    if (!file.ok()) return std::nullopt;
+    return std::move(file.bytes);
 }
 
 }  // namespace
