@@ -8,23 +8,22 @@
 
 #include "AppDirectory.h"
 #include "CoreTexts.h"
+#include "DisplayPlatform.h"
 #include "Form2.h"
 #include "LinuxBackend.h"
+#include "MonitorAlerts.h"
 #include "MonitorCore.h"
 #include "ProcessEnd.h"
 #include "RunningChildren.h"
 #include "SessionEndSignals.h"
 #include "SimDemo.h"
-#include "SimMachine.h"
 
 namespace {
 
+bool simDemo() { return zent::platform::backendNameFromEnvironment() == "sim"; }
+
 std::unique_ptr<zent::platform::Backend> makeBackend() {
-    if (zent::platform::backendNameFromEnvironment() == "sim") {
-        auto machine = std::make_unique<zent::platform::sim::SimMachine>();
-        setUpSimDemo(*machine);
-        return machine;
-    }
+    if (simDemo()) return makeSimDemoBackend();
     return zent::platform::linuxos::makeLinuxBackend();
 }
 
@@ -38,6 +37,8 @@ std::string environment(const char* name) {
 int main(int argc, char** argv) {
     // However the program ends, the tools that it is running end with it.
     zent::platform::setProcessEndHook(&zent::platform::linuxos::killRunningChildren);
+    // Popups place themselves, which only X allows: on Wayland the program runs on XWayland.
+    zent::alerts::preferX11OnWayland(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(zent::core::texts::AppTitle));
     QApplication::setQuitOnLastWindowClosed(false);
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
     zent::core::MonitorCore core(backend->platform());
     zent::core::Form2 window(core);
     core.setView(&window);
+    core.raisePopup = zent::alerts::monitorAlertHook({backend->platform().system});
 
     // The end of the desktop session (SIGTERM, SIGHUP, the application quitting):
     // log it, save, and end without asking. Before the instance guard is taken
@@ -68,12 +70,14 @@ int main(int argc, char** argv) {
         if (guardTaken && !ended) core.sessionSaveRequested();
     });
 
-    const std::string appDir = zent::core::chooseAppDir(
+    std::string appDir = zent::core::chooseAppDir(
         environment("ZENT_APPDIR"), QCoreApplication::applicationDirPath().toStdString(),
         QDir::homePath().toStdString() + "/.local/share/Zent_Quonda2");
+    if (simDemo()) appDir = simDemoAppDir(appDir, !environment("ZENT_APPDIR").empty());
     if (!core.Main(appDir, [&] {
             guardTaken = true;
             zent::core::installIcons(core.g.AppDir);
+            if (simDemo()) seedSimDemoFiles(core.g.AppDir);
         })) {
         zent::platform::runProcessEndHook();
         return 0;

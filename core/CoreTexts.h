@@ -40,6 +40,9 @@ inline constexpr const char* Session50Received = " 受信数 : ";
 inline constexpr const char* DenyViolation = "  アクセス拒否違反の為､";
 inline constexpr const char* AllowViolation = "  アクセス許可違反の為､";
 inline constexpr const char* CutExecuted = "に対して切断処理を実行しました｡";
+// Labels of a session's popup text, each in square brackets on a line of its own.
+inline constexpr const char* PopupMachineLabel = "マシン名";
+inline constexpr const char* PopupUserLabel = "ユーザ名";
 
 // Tray tips.
 inline constexpr const char* TipRunning = "Zent_Quonda  －監視中－";
