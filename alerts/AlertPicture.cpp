@@ -16,12 +16,17 @@ void paintGradient(QImage& image, const QColor& corner) {
     const int sh = image.height();
     // Inside the upper right triangle the lower right vertex weighs y / SH, inside the
     // lower left one x / SW: the smaller of the two everywhere.
+    // Weights in whole numbers of 1 / (SW x SH): x / SW is x x SH of them, y / SH is y x SW.
+    const std::int64_t whole = static_cast<std::int64_t>(sw) * sh;
+    const auto mix = [whole](int channel, std::int64_t weight) {
+        return static_cast<int>(255 + ((channel - 255) * weight * 2 - whole) / (2 * whole));
+    };
     for (int y = 0; y < sh; ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const std::int64_t down = static_cast<std::int64_t>(y) * sw;
         for (int x = 0; x < sw; ++x) {
-            const double w = std::min(static_cast<double>(x) / sw, static_cast<double>(y) / sh);
-            const auto mix = [w](int channel) { return static_cast<int>(255.0 + (channel - 255.0) * w + 0.5); };
-            line[x] = qRgb(mix(corner.red()), mix(corner.green()), mix(corner.blue()));
+            const std::int64_t weight = std::min(static_cast<std::int64_t>(x) * sh, down);
+            line[x] = qRgb(mix(corner.red(), weight), mix(corner.green(), weight), mix(corner.blue(), weight));
         }
     }
 }

@@ -38,6 +38,7 @@ frmAlertWindow::frmAlertWindow(AlertContext context) : QWidget(nullptr), context
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_QuitOnClose, false);
     setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);  // the picture covers the whole window
 
     lblMessage = new QLabel(this);
     lblMessage->setObjectName(QStringLiteral("lblMessage"));
@@ -48,7 +49,7 @@ frmAlertWindow::frmAlertWindow(AlertContext context) : QWidget(nullptr), context
     QPalette text = lblMessage->palette();
     text.setColor(QPalette::WindowText, Qt::black);
     lblMessage->setPalette(text);
-    // A click on the label closes like a click on the window.
+    // A click on the text closes like a click on the window.
     lblMessage->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
@@ -94,6 +95,10 @@ void frmAlertWindow::DisplayMessage(std::string SMessage, std::int32_t DisplaySe
     if (start.topMost) SetTopMost(*start.topMost);
 
     backImage_ = alertPicture(client, osLevel_, iBackColor, bSquare, palette());
+    // The text goes into the kept picture once: each animation tick moves the window,
+    // and a repaint is then one copy of the picture, not a new layout of the text.
+    lblMessage->render(&backImage_, lblMessage->pos(), QRegion(), QWidget::RenderFlags());
+    lblMessage->hide();
     if (bSquare)
         clearMask();
     else

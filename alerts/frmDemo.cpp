@@ -84,18 +84,18 @@ void frmDemo::setText1(const std::string& text) {
     Text1->setPlainText(plain);
 }
 
-frmAlertWindow* frmDemo::raise(const AlertRequest& r, frmAlertWindow* popup) {
+frmAlertWindow* frmDemo::showRequest(const AlertRequest& r, frmAlertWindow* popup) {
     popup->DisplayMessage(r.SMessage, r.DisplaySeconds, r.bFade, r.bAutoFit, r.bSquare, r.iBackColor);
     return popup;
 }
 
 void frmDemo::Command1_Click() {
     const AlertRequest request = autoCloseAlert(Text1Text(), chkFade->isChecked(), AlertColor);
-    // The window is made only once the request is known to be good.
-    AlertTiming::forSeconds(request.DisplaySeconds);
+    // A time out of range throws here, before any window is made.
+    [[maybe_unused]] const AlertTiming timing = AlertTiming::forSeconds(request.DisplaySeconds);
     auto* popup = new frmAlertWindow(context_);
     try {
-        raise(request, popup);
+        showRequest(request, popup);
     } catch (...) {
         delete popup;
         throw;
@@ -104,12 +104,12 @@ void frmDemo::Command1_Click() {
 
 void frmDemo::Command2_Click() {
     auto* popup = new frmAlertWindow(context_);
-    raise(userCloseAlert(Text1Text(), chkFade->isChecked(), chkSquare->isChecked(), AlertColor), popup);
+    showRequest(userCloseAlert(Text1Text(), chkFade->isChecked(), chkSquare->isChecked(), AlertColor), popup);
 }
 
 void frmDemo::Command3_Click() {
     if (!CodeAlertShown) {
-        raise(codeCloseAlert(Text1Text(), chkFade->isChecked(), chkSquare->isChecked(), AlertColor),
+        showRequest(codeCloseAlert(Text1Text(), chkFade->isChecked(), chkSquare->isChecked(), AlertColor),
               &frmAlertWindow::defaultInstance(context_));
         CodeAlertShown = true;
         Command3->setText(fromUtf8(texts::ClickHereToClose));

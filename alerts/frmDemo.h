@@ -51,7 +51,7 @@ public:
 
 private:
     void Form_Load();
-    frmAlertWindow* raise(const AlertRequest& request, frmAlertWindow* popup);
+    frmAlertWindow* showRequest(const AlertRequest& request, frmAlertWindow* popup);
 
     AlertContext context_;
 };

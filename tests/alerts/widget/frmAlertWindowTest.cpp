@@ -109,6 +109,14 @@ TEST_F(AlertWindowTest, TheSquarePictureGradientAndBothFrames) {
     EXPECT_TRUE(near(pixel(image, 2, sh - 3), QColor(255, 255, 255), 5));
     EXPECT_TRUE(near(pixel(image, sw - 3, sh - 3), blue, 8));
     EXPECT_TRUE(near(pixel(image, sw / 2, sh / 2), QColor(163, 185, 255), 3));
+    // The black text is part of the kept picture, inside the label's place.
+    const QRect label = p->lblMessage->geometry() & QRect(0, 0, sw, sh);
+    int dark = 0;
+    for (int y = label.top(); y <= label.bottom(); ++y)
+        for (int x = label.left(); x <= label.right(); ++x) dark += qGray(image.pixel(x, y)) < 80;
+    EXPECT_GT(dark, 50);
+    for (int y = 0; y < label.top(); ++y)
+        for (int x = 0; x < sw; ++x) ASSERT_GE(qGray(image.pixel(x, y)), 80) << x << "," << y;
 }
 
 TEST_F(AlertWindowTest, TheRoundedWindowIsClippedAndFramedInTwoOutlines) {
