@@ -7,16 +7,58 @@
 #include <array>
 #include <chrono>
 #include <cstring>
+#include <vector>
+
+#include "Codepage.h"
+#include "FileIo.h"
+#include "LinuxSettings.h"
+#include "LinuxShell.h"
 
 namespace {
 
-zent::platform::SessionInfo2 demoSession(const char* machine, const char* user) {
-    zent::platform::SessionInfo2 s;
+using zent::platform::SessionInfo2;
+
+SessionInfo2 demoSession(const char* machine, const char* user) {
+    SessionInfo2 s;
     s.sesi2_cname = machine;
     s.sesi2_username = user;
     s.sesi2_cltype_name = "SMB3_11";
     return s;
 }
+
+// The machine on the demo's deny list.
+constexpr const char* kDeniedMachine = "GUEST-PC";
+
+// The sessions of each stage; a stage lasts a few monitor ticks.
+std::vector<std::vector<SessionInfo2>> demoStages() {
+    const SessionInfo2 keiri = demoSession("KEIRI-PC", "taro");
+    const SessionInfo2 soumu = demoSession("SOUMU-PC", "hana");
+    const SessionInfo2 eigyo = demoSession("EIGYO-PC", "jiro");
+    const SessionInfo2 guest = demoSession(kDeniedMachine, "guest");
+    return {{keiri, soumu}, {keiri, soumu, eigyo}, {keiri, eigyo}, {keiri, eigyo, guest}, {}};
+}
+
+constexpr int kStageMilliseconds = 8000;
+
+class SimDemoBackend final : public zent::platform::Backend {
+public:
+    SimDemoBackend() {
+        setUpSimDemo(machine_);
+        platform_ = machine_.platform();
+        platform_.shell = &shell_;
+        platform_.settings = &settings_;
+        platform_.codepage = zent::platform::Codepage::fromLocale();
+        // Yields let the desktop's events and timers run, as on the real machine.
+        machine_.pump.processQtEvents = true;
+    }
+    zent::platform::Platform& platform() override { return platform_; }
+
+private:
+    zent::platform::sim::SimMachine machine_;
+    zent::platform::linuxos::LinuxShell shell_;
+    zent::platform::linuxos::LinuxSettings settings_;
+    zent::platform::Platform platform_;
+};
 
 }  // namespace
 
@@ -33,7 +75,6 @@ void setUpSimDemo(zent::platform::sim::SimMachine& machine) {
             .count());
     machine.ipHelper.table = {MibIfRow{1, "lo", 0, 0, 64}, MibIfRow{2, "eth0", 0, 0, 64}};
     machine.sockets.hosts["simhost"] = zent::platform::HostEnt{"simhost", {}, 4, {{192, 168, 10, 2}}};
-    machine.netApi.sessions = {demoSession("KEIRI-PC", "taro"), demoSession("SOUMU-PC", "hana")};
     zent::platform::FileInfo3 open;
     open.fi3_pathname = "/srv/share/月次報告.xlsx";
     open.fi3_username = "taro";
@@ -71,6 +112,7 @@ void setUpSimDemo(zent::platform::sim::SimMachine& machine) {
     auto* resolver = new QTimer();
     QObject::connect(resolver, &QTimer::timeout, [&machine] { machine.sockets.deliverLookups(); });
     resolver->start(100);
+    machine.netApi.sessions = demoStages().front();
 
     // Counters move by an uneven amount every second so the graph has something to draw.
     auto* traffic = new QTimer();
@@ -81,4 +123,33 @@ void setUpSimDemo(zent::platform::sim::SimMachine& machine) {
         row.outOctets += 500 + step % 20000;
     });
     traffic->start(1000);
+
+    // The sessions go from stage to stage; a cut session stays away until its stage comes again.
+    auto* stages = new QTimer();
+    QObject::connect(stages, &QTimer::timeout, [&machine, all = demoStages(), stage = std::size_t{0}]() mutable {
+        stage = (stage + 1) % all.size();
+        machine.netApi.sessions = all[stage];
+    });
+    stages->start(kStageMilliseconds);
+}
+
+std::unique_ptr<zent::platform::Backend> makeSimDemoBackend() { return std::make_unique<SimDemoBackend>(); }
+
+std::string simDemoAppDir(const std::string& appDir, bool chosenByEnvironment) {
+    if (chosenByEnvironment) return appDir;
+    std::string dir = appDir;
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    return dir + "demo/";
+}
+
+void seedSimDemoFiles(const std::string& appDir) {
+    std::string dir = appDir;
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    zent::platform::ensureFolder(dir);
+    zent::platform::createFileExclusively(dir + "setting.ini",
+                                          "[main]\r\ntime=3\r\nopen=1\r\nstart=1\r\npacket=1\r\nbeep=0\r\n"
+                                          "logflag=1\r\nbackcolor=16777215\r\nfontcolor=0\r\nwindow=1\r\n");
+    std::string deny = "\"OK\"\r\n\"" + std::string(kDeniedMachine) + "\"\r\n";
+    for (int i = 2; i <= 20; ++i) deny += "\"\"\r\n";
+    zent::platform::createFileExclusively(dir + "pcset2.ini", deny);
 }

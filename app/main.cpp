@@ -9,25 +9,24 @@
 #include "AppDirectory.h"
 #include "CoreTexts.h"
 #include "DialogLauncher.h"
+#include "DisplayPlatform.h"
 #include "Form2.h"
 #include "LinuxBackend.h"
 #include "MainWindowConnections.h"
+#include "MonitorAlerts.h"
 #include "MonitorCore.h"
 #include "ProcessEnd.h"
 #include "QtTranslations.h"
 #include "RunningChildren.h"
 #include "SessionEndSignals.h"
 #include "SimDemo.h"
-#include "SimMachine.h"
 
 namespace {
 
+bool simDemo() { return zent::platform::backendNameFromEnvironment() == "sim"; }
+
 std::unique_ptr<zent::platform::Backend> makeBackend() {
-    if (zent::platform::backendNameFromEnvironment() == "sim") {
-        auto machine = std::make_unique<zent::platform::sim::SimMachine>();
-        setUpSimDemo(*machine);
-        return machine;
-    }
+    if (simDemo()) return makeSimDemoBackend();
     return zent::platform::linuxos::makeLinuxBackend();
 }
 
@@ -41,6 +40,8 @@ std::string environment(const char* name) {
 int main(int argc, char** argv) {
     // However the program ends, the tools that it is running end with it.
     zent::platform::setProcessEndHook(&zent::platform::linuxos::killRunningChildren);
+    // Popups place themselves, which only X allows: on Wayland the program runs on XWayland.
+    zent::alerts::preferX11OnWayland(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(zent::core::texts::AppTitle));
     QApplication::setQuitOnLastWindowClosed(false);
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
     core.setView(&window);
     zent::core::DialogLauncher dialogs(core, window, &window);
     zent::connections::MainWindowConnections connections(core, window);
+    core.raisePopup = zent::alerts::monitorAlertHook({backend->platform().system});
 
     // The end of the desktop session (SIGTERM, SIGHUP, the application quitting):
     // log it, save, and end without asking. Before the instance guard is taken
@@ -75,12 +77,14 @@ int main(int argc, char** argv) {
         if (guardTaken && !ended) core.sessionSaveRequested();
     });
 
-    const std::string appDir = zent::core::chooseAppDir(
+    std::string appDir = zent::core::chooseAppDir(
         environment("ZENT_APPDIR"), QCoreApplication::applicationDirPath().toStdString(),
         QDir::homePath().toStdString() + "/.local/share/Zent_Quonda2");
+    if (simDemo()) appDir = simDemoAppDir(appDir, !environment("ZENT_APPDIR").empty());
     if (!core.Main(appDir, [&] {
             guardTaken = true;
             zent::core::installIcons(core.g.AppDir);
+            if (simDemo()) seedSimDemoFiles(core.g.AppDir);
         })) {
         zent::platform::runProcessEndHook();
         return 0;

@@ -48,6 +48,7 @@ inline constexpr const char* Session50Received = " 受信数 : ";
 inline constexpr const char* DenyViolation = "  アクセス拒否違反の為､";
 inline constexpr const char* AllowViolation = "  アクセス許可違反の為､";
 inline constexpr const char* CutExecuted = "に対して切断処理を実行しました｡";
+// Labels of a session's popup text, each in square brackets on a line of its own.
 
 // Open files: path, then the user of the session that holds it.
 inline constexpr const char* OpenFilePath = "  使用中のﾌｧｲﾙ : ";

@@ -96,8 +96,16 @@ void MonitorCore::MonitorTick() {
     if (!raisePopup) return;
     // The rows are copied: raising a popup may yield and a tick may change the list.
     const auto rows = form2.ListView2;
-    for (const auto& row : rows)
-        raisePopup(texts::PopupMachineHeading + row.machine + texts::PopupUserHeading + row.user + "\r\n");
+    for (const auto& row : rows) {
+        // Names from other machines reach the popup as plain text, one line each.
+        const std::string text = texts::PopupMachineHeading + plainLogText(row.machine) + texts::PopupUserHeading +
+                                 plainLogText(row.user) + "\r\n";
+        try {
+            raisePopup(text);
+        } catch (const std::exception&) {
+            // A popup that cannot be raised does not keep the next one back.
+        }
+    }
 }
 
 void MonitorCore::UpdateConnectionState() {

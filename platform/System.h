@@ -9,6 +9,11 @@ namespace zent::platform {
 inline constexpr std::uint32_t VER_PLATFORM_WIN32_WINDOWS = 1;
 inline constexpr std::uint32_t VER_PLATFORM_WIN32_NT = 2;
 
+// Window effects that popups can use: none, a gradient, a gradient with transparency.
+inline constexpr std::uint8_t WINDOW_EFFECTS_NONE = 0;
+inline constexpr std::uint8_t WINDOW_EFFECTS_GRADIENT = 1;
+inline constexpr std::uint8_t WINDOW_EFFECTS_GRADIENT_TRANSPARENCY = 2;
+
 struct OsVersionInfo {
     std::uint32_t dwOSVersionInfoSize = 148;
     std::uint32_t dwMajorVersion = 0;
@@ -16,6 +21,9 @@ struct OsVersionInfo {
     std::uint32_t dwBuildNumber = 0;
     std::uint32_t dwPlatformId = 0;
     std::string szCSDVersion;
+    // The window effects the system states itself. Unset: they follow from the
+    // version (NT 5.0 and later: gradient and transparency; Windows 98 and ME: gradient).
+    std::optional<std::uint8_t> windowEffects;
 };
 
 // A local wall-clock reading, taken in one call so date and time agree.

@@ -24,6 +24,8 @@ bool LinuxSystem::GetVersionEx(OsVersionInfo& info) {
     info.dwBuildNumber = build;
     info.szCSDVersion = name.version;
     if (info.szCSDVersion.size() > 127) info.szCSDVersion.resize(127);
+    // Popups always get their gradient; transparency works where the desktop composites.
+    info.windowEffects = WINDOW_EFFECTS_GRADIENT_TRANSPARENCY;
     return true;
 }
 

@@ -9,6 +9,8 @@ bool SimSystem::GetVersionEx(OsVersionInfo& info) {
     if (!versionOk) return false;
     info.dwPlatformId = platformId;
     info.dwMajorVersion = platformId == VER_PLATFORM_WIN32_NT ? 5 : 4;
+    info.dwMinorVersion = minorVersion;
+    info.windowEffects = windowEffects;
     return true;
 }
 

@@ -18,6 +18,8 @@ class SimSystem final : public System {
 public:
     bool versionOk = true;
     std::uint32_t platformId = VER_PLATFORM_WIN32_NT;
+    std::uint32_t minorVersion = 0;
+    std::optional<std::uint8_t> windowEffects;  // stated by the system; unset: from the version
     std::optional<std::string> computerName = std::string("SIMHOST");
     std::optional<std::string> userName = std::string("simuser");
     std::uint64_t tickCount64 = 0;

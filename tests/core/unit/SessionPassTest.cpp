@@ -301,6 +301,26 @@ TEST_F(SessionPassTest, PopupsComeWhenTheCountChangesAndWindowIsOn) {
     EXPECT_EQ(core->LastPopupCount, 0u);
 }
 
+TEST_F(SessionPassTest, APopupThatCannotBeRaisedDoesNotKeepTheNextBack) {
+    std::vector<std::string> raised;
+    core->raisePopup = [&](const std::string& text) {
+        raised.push_back(text);
+        if (raised.size() == 1) throw std::overflow_error("refused");
+    };
+    machine.netApi.sessions = {session("A", "taro"), session("B", "hana"), session("C", "jiro")};
+    EXPECT_NO_THROW(core->MonitorTick());
+    EXPECT_EQ(raised.size(), 3u);
+    EXPECT_EQ(core->LastPopupCount, 3u);
+}
+
+TEST_F(SessionPassTest, PopupsShowNamesFromOtherMachinesOnOneLineEach) {
+    std::vector<std::string> popups;
+    core->raisePopup = [&](const std::string& text) { popups.push_back(text); };
+    machine.netApi.sessions = {session("EVIL\r\n[ユーザ名]", "u\tser\x1b")};
+    core->MonitorTick();
+    EXPECT_THAT(popups, ElementsAre("[マシン名]\r\nEVIL  [ユーザ名]\r\n[ユーザ名]\r\nu ser \r\n"));
+}
+
 TEST_F(SessionPassTest, WindowsMePathLogsAndTipsButListsAndCutsNothing) {
     core->g.OSFamily = "";
     core->g.DenyList = list("OK", {"A"});

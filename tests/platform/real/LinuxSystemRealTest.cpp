@@ -56,6 +56,8 @@ TEST(LinuxSystemRealTest, NamesClocksAndVersion) {
     platform::OsVersionInfo info;
     ASSERT_TRUE(system.GetVersionEx(info));
     EXPECT_EQ(info.dwPlatformId, platform::VER_PLATFORM_WIN32_NT);
+    // Whatever the kernel's version, popups get the gradient and transparency.
+    EXPECT_EQ(info.windowEffects, platform::WINDOW_EFFECTS_GRADIENT_TRANSPARENCY);
 
     const auto name = system.GetComputerName(16);
     ASSERT_TRUE(name);
