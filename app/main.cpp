@@ -16,6 +16,7 @@
 #include "SessionEndSignals.h"
 #include "SimDemo.h"
 #include "SimMachine.h"
+#include "ToolWindowHost.h"
 
 namespace {
 
@@ -47,6 +48,9 @@ int main(int argc, char** argv) {
     zent::core::MonitorCore core(backend->platform());
     zent::core::Form2 window(core);
     core.setView(&window);
+    // The network tools window, from the main window's tool button and the tray menu.
+    zent::tools::ToolWindowHost toolWindow(backend->platform(), [&core] { return core.form2.txtServerName; });
+    core.showToolWindow = [&toolWindow] { toolWindow.show(); };
 
     // The end of the desktop session (SIGTERM, SIGHUP, the application quitting):
     // log it, save, and end without asking. Before the instance guard is taken
