@@ -123,6 +123,8 @@ frmMACHINE::frmMACHINE(platform::Platform& platform, const std::string& computer
     Text6 = new QPlainTextEdit(Frame3);
     place(Text6, 180, 1200, 5415, 315);
     Text6->setFont(big);
+    Text6->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Text6->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(Text6, &QPlainTextEdit::textChanged, this, [this] {
         const QString text = Text6->toPlainText();
         const QString kept = limitedMessage(text);

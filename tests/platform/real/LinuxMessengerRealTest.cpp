@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <thread>
 
 #include "LinuxNetApi.h"
@@ -29,10 +30,19 @@ public:
     void yield() override { ++yields; }
 };
 
+// smbclient as PATH finds it before the test puts its stand-in first.
 std::string realSmbclient() {
-    for (const char* path : {"/usr/bin/smbclient", "/bin/smbclient", "/usr/local/bin/smbclient"})
-        if (::access(path, X_OK) == 0) return path;
-    return {};
+    static const std::string found = [] {
+        const char* path = std::getenv("PATH");
+        std::stringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
+        std::string dir;
+        while (std::getline(dirs, dir, ':')) {
+            const std::string candidate = dir + "/smbclient";
+            if (!dir.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+        }
+        return std::string();
+    }();
+    return found;
 }
 
 // Messenger sends of the linux backend to a real smbd of the test's own, which
@@ -48,8 +58,7 @@ protected:
     static void TearDownTestSuite() { server.reset(); }
 
     void SetUp() override {
-        ZENT_REQUIRE_SAMBA();
-        if (realSmbclient().empty()) GTEST_SKIP() << "smbclient is not installed";
+        ZENT_REQUIRE_SAMBA();  // smbclient on PATH among the rest
         ASSERT_NE(server, nullptr);
         const char* path = std::getenv("PATH");
         savedPath = path != nullptr ? path : "";
