@@ -14,6 +14,8 @@
 #include "LinuxSettings.h"
 #include "LinuxShell.h"
 
+#include "GlobalAddress.h"
+
 namespace {
 
 using zent::platform::SessionInfo2;
@@ -124,6 +126,25 @@ void setUpSimDemo(zent::platform::sim::SimMachine& machine) {
     });
     traffic->start(1000);
 
+    // The tool window's LAN: one workgroup of three machines (one without a MAC, one
+    // that does not resolve), a few ports in use, the address-echo page, and answers
+    // that take a moment, delivered every 100 ms.
+    using zent::platform::sim::SimMpr;
+    machine.mpr.topLevel = {SimMpr::domainEntry("WORKGROUP")};
+    machine.mpr.domainMachines["WORKGROUP"] = {SimMpr::machineEntry("KEIRI-PC"), SimMpr::machineEntry("SOUMU-PC"),
+                                               SimMpr::machineEntry("OLD-PC")};
+    machine.sockets.machines["KEIRI-PC"] = zent::platform::HostEnt{"KEIRI-PC", {}, 4, {{192, 168, 10, 21}}};
+    machine.sockets.machines["SOUMU-PC"] = zent::platform::HostEnt{"SOUMU-PC", {}, 4, {{192, 168, 10, 22}}};
+    machine.ipHelper.neighbours[0x150AA8C0] = {0x00, 0x1B, 0x21, 0x3A, 0x4C, 0x05};  // 192.168.10.21
+    machine.sockets.portsInUse = {22, 139, 445, 631};
+    machine.inet.pages[zent::tools::kAddressEchoPage] = {true, 200, "203.0.113.7\n", {}};
+    machine.mpr.openDelayYields = 5;
+    machine.sockets.machineDelayYields = 3;
+    machine.ipHelper.arpDelayYields = 2;
+    machine.inet.fetchDelayYields = 8;
+    auto* answers = new QTimer();
+    QObject::connect(answers, &QTimer::timeout, [&machine] { machine.deliverToolAnswers(); });
+    answers->start(100);
     // The sessions go from stage to stage; a cut session stays away until its stage comes again.
     auto* stages = new QTimer();
     QObject::connect(stages, &QTimer::timeout, [&machine, all = demoStages(), stage = std::size_t{0}]() mutable {

@@ -12,7 +12,7 @@
 // Fills the simulated machine with a small LAN: two interfaces whose counters move,
 // open files, sessions that change every few seconds (a machine joins, one leaves,
 // a machine on the demo's deny list joins and is cut, all leave), over and over, and a
-// few TCP connections of two programs.
+// few TCP connections of two programs, and a LAN for the tool window.
 void setUpSimDemo(zent::platform::sim::SimMachine& machine);
 
 // The simulated machine behind the real desktop shell.

@@ -20,6 +20,8 @@
 #include "RunningChildren.h"
 #include "SessionEndSignals.h"
 #include "SimDemo.h"
+#include "SimMachine.h"
+#include "ToolWindowHost.h"
 
 namespace {
 
@@ -56,6 +58,9 @@ int main(int argc, char** argv) {
     zent::core::DialogLauncher dialogs(core, window, &window);
     zent::connections::MainWindowConnections connections(core, window);
     core.raisePopup = zent::alerts::monitorAlertHook({backend->platform().system});
+    // The network tools window, from the main window's tool button and the tray menu.
+    zent::tools::ToolWindowHost toolWindow(backend->platform(), [&core] { return core.form2.txtServerName; });
+    core.showToolWindow = [&toolWindow] { toolWindow.show(); };
 
     // The end of the desktop session (SIGTERM, SIGHUP, the application quitting):
     // log it, save, and end without asking. Before the instance guard is taken

@@ -160,6 +160,8 @@ public:
     std::optional<zent::platform::HostEnt> gethostbyaddr(const std::array<std::uint8_t, 4>&) override {
         return std::nullopt;
     }
+    int listenTest(std::uint16_t) override { return 0; }
+    void startMachineLookup(const std::string&, std::function<void(std::optional<zent::platform::HostEnt>)>) override {}
     void startReverseLookup(const std::array<std::uint8_t, 4>&,
                             std::function<void(const zent::platform::ReverseLookup&)> done) override {
         QThreadPool::globalInstance()->start([this, done = std::move(done)]() mutable {

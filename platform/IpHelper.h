@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
-// Network interfaces and their octet counters; the IPv4 TCP connection table.
+// Network interfaces and their octet counters; the IPv4 TCP connection table; the
+// hardware addresses of machines on the LAN.
 namespace zent::platform {
 
 struct MibIfRow {
@@ -73,6 +75,15 @@ public:
     // Sets a connection's state; MIB_TCP_STATE_DELETE_TCB closes it with a reset.
     // Returns 0 when done, else a status (5: not allowed, 2: no such connection).
     virtual std::uint32_t SetTcpEntry(const MibTcpRow& row) = 0;
+
+    // Asks for the hardware (MAC) address of an IPv4 address on the LAN; destIp and
+    // srcIp in network byte order, srcIp 0 letting the system choose. The answer can
+    // take a moment, so done runs later on the UI thread, never inside this call,
+    // with 0 and the address (at most phyAddrLen bytes), or a status:
+    // ERROR_BAD_NET_NAME when no answer came in time, ERROR_INVALID_PARAMETER for an
+    // address that cannot be asked for.
+    virtual void SendARP(std::uint32_t destIp, std::uint32_t srcIp, std::uint32_t phyAddrLen,
+                         std::function<void(std::uint32_t status, std::vector<std::uint8_t> macAddr)> done) = 0;
 };
 
 }  // namespace zent::platform

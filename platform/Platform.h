@@ -6,6 +6,7 @@
 #include "EventPump.h"
 #include "Inet.h"
 #include "IpHelper.h"
+#include "Mpr.h"
 #include "NetApi.h"
 #include "Processes.h"
 #include "Settings.h"
@@ -28,6 +29,7 @@ struct Platform {
     NetApi* netApi = nullptr;
     IpHelper* ipHelper = nullptr;
     Processes* processes = nullptr;
+    Mpr* mpr = nullptr;
     Codepage codepage{"UTF-8"};
 };
 

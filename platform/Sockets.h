@@ -23,6 +23,13 @@ inline constexpr int WSATRY_AGAIN = 11002;
 inline constexpr int WSANO_RECOVERY = 11003;
 inline constexpr int WSANO_DATA = 11004;
 
+// Why a local TCP port could not be listened on, as Windows Sockets numbers it.
+inline constexpr int WSAEACCES = 10013;      // the port needs privileges
+inline constexpr int WSAEINVAL = 10022;
+inline constexpr int WSAEMFILE = 10024;      // no socket could be made
+inline constexpr int WSAEADDRINUSE = 10048;  // another socket holds the port
+inline constexpr int WSAENOBUFS = 10055;
+
 // The answer of a reverse lookup: error 0 with the name found (possibly empty), or
 // one of the WSA errors above.
 struct ReverseLookup {
@@ -46,6 +53,15 @@ public:
     // this call.
     virtual void startReverseLookup(const std::array<std::uint8_t, 4>& address,
                                     std::function<void(const ReverseLookup&)> done) = 0;
+
+    // The listen test of a local TCP port: a socket bound to it on every IPv4
+    // address without address reuse, listened on and closed at once. 0 when it could
+    // listen, else a WSA error above. Does not wait.
+    virtual int listenTest(std::uint16_t port) = 0;
+    // Starts a lookup of a LAN machine's IPv4 addresses: the resolver's, and when it
+    // has none for the LAN, a NetBIOS name query. done runs later on the UI thread,
+    // never inside this call, with the addresses, or nothing when none was found.
+    virtual void startMachineLookup(const std::string& name, std::function<void(std::optional<HostEnt>)> done) = 0;
 };
 
 }  // namespace zent::platform

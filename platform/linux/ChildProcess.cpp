@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <optional>
 #include <thread>
 
 #include "ProcessIdentity.h"
@@ -52,9 +53,13 @@ bool makePipe(Fd& readEnd, Fd& writeEnd) {
 // no blocked signals, its own process group, nothing but stdin/out/err open.
 class SpawnSetup {
 public:
-    SpawnSetup(int outFd, int errFd) {
+    SpawnSetup(int inFd, int outFd, int errFd) {
         ::posix_spawn_file_actions_init(&actions_);
-        ::posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null", O_RDONLY, 0);
+        if (inFd >= 0) {
+            ::posix_spawn_file_actions_adddup2(&actions_, inFd, 0);
+        } else {
+            ::posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null", O_RDONLY, 0);
+        }
         ::posix_spawn_file_actions_adddup2(&actions_, outFd, 1);
         ::posix_spawn_file_actions_adddup2(&actions_, errFd, 2);
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
@@ -117,9 +122,8 @@ int reap(pid_t pid) {
     return status;
 }
 
-}  // namespace
-
-ChildResult runChild(const std::vector<std::string>& argv, const ChildLimits& limits) {
+ChildResult runWithInput(const std::vector<std::string>& argv, const ChildLimits& limits,
+                         std::optional<std::string_view> input) {
     ChildResult result;
     if (argv.empty() || argv.front().empty()) {
         result.startError = EINVAL;
@@ -130,6 +134,31 @@ ChildResult runChild(const std::vector<std::string>& argv, const ChildLimits& li
         result.startError = errno;
         return result;
     }
+    // The input waits in a pipe whose write end is closed before the child starts.
+    Fd inRead;
+    if (input) {
+        if (input->size() > kMaxChildInput) {
+            result.startError = E2BIG;
+            return result;
+        }
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0) {
+            result.startError = errno;
+            return result;
+        }
+        inRead.reset(ends[0]);
+        Fd inWrite(ends[1]);
+        std::size_t written = 0;
+        while (written < input->size()) {
+            const ssize_t got = ::write(inWrite.get(), input->data() + written, input->size() - written);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) {
+                result.startError = errno != 0 ? errno : EIO;
+                return result;
+            }
+            written += static_cast<std::size_t>(got);
+        }
+    }
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
     for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
@@ -137,7 +166,7 @@ ChildResult runChild(const std::vector<std::string>& argv, const ChildLimits& li
 
     pid_t pid = -1;
     {
-        SpawnSetup setup(outWrite.get(), errWrite.get());
+        SpawnSetup setup(inRead.get(), outWrite.get(), errWrite.get());
         const int rc = ::posix_spawnp(&pid, args[0], setup.actions(), setup.attr(), args.data(), environ);
         if (rc != 0) {
             result.startError = rc;
@@ -145,6 +174,7 @@ ChildResult runChild(const std::vector<std::string>& argv, const ChildLimits& li
         }
     }
     RunningChildGroup group(pid);  // its own group: the group id is its pid
+    inRead.reset();
     outWrite.reset();
     errWrite.reset();
     if (const auto identity = readProcessIdentity(pid)) result.startTicks = identity->startTicks;
@@ -205,6 +235,16 @@ ChildResult runChild(const std::vector<std::string>& argv, const ChildLimits& li
         result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     }
     return result;
+}
+
+}  // namespace
+
+ChildResult runChild(const std::vector<std::string>& argv, const ChildLimits& limits) {
+    return runWithInput(argv, limits, std::nullopt);
+}
+
+ChildResult runChild(const std::vector<std::string>& argv, const ChildLimits& limits, std::string_view input) {
+    return runWithInput(argv, limits, input);
 }
 
 }  // namespace zent::platform::linuxos

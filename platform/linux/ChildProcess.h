@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zent::platform::linuxos {
@@ -33,5 +34,11 @@ struct ChildResult {
 // limits, and it runs in a process group of its own, which is killed on a time-out
 // or an overflow. Blocks until the child has ended and been reaped.
 ChildResult runChild(const std::vector<std::string>& argv, const ChildLimits& limits);
+
+// The same with input on its standard input, followed by its end. The input is
+// written before the child starts, so it must fit a pipe (kMaxChildInput bytes);
+// longer input does not start the child (startError E2BIG).
+inline constexpr std::size_t kMaxChildInput = 4096;
+ChildResult runChild(const std::vector<std::string>& argv, const ChildLimits& limits, std::string_view input);
 
 }  // namespace zent::platform::linuxos

@@ -2,6 +2,7 @@
 
 #include "LinuxInet.h"
 #include "LinuxIpHelper.h"
+#include "LinuxMpr.h"
 #include "LinuxNetApi.h"
 #include "LinuxProcesses.h"
 #include "LinuxSettings.h"
@@ -25,6 +26,7 @@ public:
         platform_.netApi = &netApi_;
         platform_.ipHelper = &ipHelper_;
         platform_.processes = &processes_;
+        platform_.mpr = &mpr_;
         platform_.codepage = Codepage::fromLocale();
     }
     Platform& platform() override { return platform_; }
@@ -39,6 +41,7 @@ private:
     LinuxNetApi netApi_;
     LinuxIpHelper ipHelper_;
     LinuxProcesses processes_;
+    LinuxMpr mpr_;
     Platform platform_;
 };
 

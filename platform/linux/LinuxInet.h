@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "Inet.h"
@@ -14,10 +15,17 @@ public:
     using EnvLookup = std::function<std::string(const char*)>;
     explicit LinuxInet(std::string root = "", EnvLookup env = {});
     bool InternetGetConnectedState(std::uint32_t& flags, std::uint32_t reserved) override;
+    // In LinuxOpenUrl.cpp: page requests through Qt Network, on the UI thread's
+    // event loop, which needs a Qt application.
+    std::uint64_t startOpenURL(const UrlRequest& request, std::function<void(const UrlAnswer&)> done) override;
+    void cancelOpenURL(std::uint64_t id) override;
 
 private:
+    class UrlFetcher;
+
     std::string root_;
     EnvLookup env_;
+    std::shared_ptr<UrlFetcher> fetcher_;  // made at the first request
 };
 
 }  // namespace zent::platform::linuxos

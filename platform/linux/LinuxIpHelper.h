@@ -37,6 +37,9 @@ public:
     std::uint32_t AllocateAndGetTcpExTableFromStack(std::vector<MibTcpExRow>& table) override;
     void ResolveTcpOwners(std::vector<MibTcpExRow>& table) override;
     std::uint32_t SetTcpEntry(const MibTcpRow& row) override;
+    // In LinuxSendArp.cpp: the neighbour table, asked on a worker.
+    void SendARP(std::uint32_t destIp, std::uint32_t srcIp, std::uint32_t phyAddrLen,
+                 std::function<void(std::uint32_t, std::vector<std::uint8_t>)> done) override;
 
 private:
     // How the last fetch saw a socket that is not a plain IPv4 one, to address it again.

@@ -7,8 +7,11 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "LinuxSystem.h"
+#include "NetbiosName.h"
 #include "ProcessIdentity.h"
 #include "RunAside.h"
+#include "SmbclientMessage.h"
 #include "Status.h"
 
 namespace zent::platform::linuxos {
@@ -182,9 +185,20 @@ std::uint32_t LinuxNetApi::NetSessionDel(const std::string& uncClientName, const
     });
 }
 
-std::uint32_t LinuxNetApi::NetMessageBufferSend(const std::string&, const std::string&, const std::string&,
-                                                const std::string&) {
-    return ERROR_NOT_SUPPORTED;
+// The message goes from this machine to one recipient, through the client conf
+// (ZENT_SMB_CLIENT_CONF) when one is named. The sender is this computer's name:
+// empty stands for it, another name is refused. A recipient that is neither a
+// NetBIOS name nor an IPv4 address is not found, and nothing is sent.
+std::uint32_t LinuxNetApi::NetMessageBufferSend(const std::string& serverName, const std::string& msgName,
+                                                const std::string& fromName, const std::string& text) {
+    if (!serverName.empty()) return ERROR_NOT_SUPPORTED;
+    if (!isMessengerRecipient(msgName)) return NERR_NameNotFound;
+    const std::optional<std::string> computerName = LinuxSystem().GetComputerName(16);
+    if (!computerName) return ERROR_ACCESS_DENIED;
+    if (!fromName.empty() && !sameName(fromName, *computerName)) return ERROR_ACCESS_DENIED;
+    const char* clientConf = std::getenv("ZENT_SMB_CLIENT_CONF");
+    const SmbclientMessage message{msgName, *computerName, text, clientConf != nullptr ? clientConf : ""};
+    return runAside(pump_, [message] { return sendSmbclientMessage(message); });
 }
 
 }  // namespace zent::platform::linuxos

@@ -17,6 +17,8 @@ public:
     std::optional<HostEnt> gethostbyaddr(const std::array<std::uint8_t, 4>& address) override;
     void startReverseLookup(const std::array<std::uint8_t, 4>& address,
                             std::function<void(const ReverseLookup&)> done) override;
+    int listenTest(std::uint16_t port) override;
+    void startMachineLookup(const std::string& name, std::function<void(std::optional<HostEnt>)> done) override;
 
 private:
     EventPump& pump_;

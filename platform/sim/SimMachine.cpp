@@ -5,6 +5,48 @@
 
 namespace zent::platform::sim {
 
+std::uint64_t SimPending::add(int delayYields, std::function<void()> answer) {
+    entries_.push_back({++lastId_, delayYields, std::move(answer)});
+    return lastId_;
+}
+
+bool SimPending::drop(std::uint64_t id) {
+    for (auto& entry : delivering_) {
+        if (entry.id == id && entry.answer) {
+            entry.answer = nullptr;
+            return true;
+        }
+    }
+    return std::erase_if(entries_, [id](const Entry& entry) { return entry.id == id; }) != 0;
+}
+
+int SimPending::deliver(bool all) {
+    std::vector<Entry> due;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (all || it->yieldsLeft <= 0) {
+            due.push_back(std::move(*it));
+            it = entries_.erase(it);
+        } else {
+            --it->yieldsLeft;
+            ++it;
+        }
+    }
+    // Answers run after the list is settled: an answer may start further calls,
+    // or drop one that is due with it.
+    const std::size_t first = delivering_.size();
+    for (auto& entry : due) delivering_.push_back(std::move(entry));
+    int ran = 0;
+    for (std::size_t i = first; i < delivering_.size(); ++i) {
+        auto answer = std::move(delivering_[i].answer);
+        delivering_[i].answer = nullptr;
+        if (!answer) continue;
+        answer();
+        ++ran;
+    }
+    delivering_.resize(first);
+    return ran;
+}
+
 bool SimSystem::GetVersionEx(OsVersionInfo& info) {
     if (!versionOk) return false;
     info.dwPlatformId = platformId;
@@ -186,6 +228,7 @@ std::uint32_t SimNetApi::NetSessionDel(const std::string& uncClientName, const s
 std::uint32_t SimNetApi::NetMessageBufferSend(const std::string& serverName, const std::string& msgName,
                                               const std::string& fromName, const std::string& text) {
     messageCalls.push_back({serverName, msgName, fromName, text});
+    if (duringMessageSend) duringMessageSend();
     return messageStatus;
 }
 
@@ -271,6 +314,97 @@ std::uint32_t SimProcesses::TerminateProcess(std::uint32_t pid, std::uint64_t st
     return NERR_Success;
 }
 
+// ---- The network tools' calls
+
+std::uint64_t SimInet::startOpenURL(const UrlRequest& request, std::function<void(const UrlAnswer&)> done) {
+    fetchCalls.push_back(request);
+    const auto page = pages.find(request.url);
+    UrlAnswer answer = page != pages.end() ? page->second : UrlAnswer{false, 0, {}, "no such page"};
+    if (answer.ok && answer.body.size() > request.maxBodyBytes) answer.body.resize(request.maxBodyBytes);
+    return fetchAnswers.add(fetchDelayYields, [done = std::move(done), answer] { done(answer); });
+}
+
+void SimInet::cancelOpenURL(std::uint64_t id) {
+    cancelledFetches.push_back(id);
+    fetchAnswers.drop(id);
+}
+
+int SimSockets::listenTest(std::uint16_t port) {
+    ++listenTests;
+    if (duringListenTest) duringListenTest(port);
+    if (portsInUse.count(port) != 0) return WSAEADDRINUSE;
+    const auto refused = listenErrors.find(port);
+    return refused != listenErrors.end() ? refused->second : 0;
+}
+
+void SimSockets::startMachineLookup(const std::string& name, std::function<void(std::optional<HostEnt>)> done) {
+    machineLookupCalls.push_back(name);
+    const auto found = machines.find(name);
+    std::optional<HostEnt> answer;
+    if (found != machines.end()) answer = found->second;
+    machineAnswers.add(machineDelayYields, [done = std::move(done), answer] { done(answer); });
+}
+
+void SimIpHelper::SendARP(std::uint32_t destIp, std::uint32_t, std::uint32_t phyAddrLen,
+                          std::function<void(std::uint32_t, std::vector<std::uint8_t>)> done) {
+    arpCalls.push_back(destIp);
+    std::uint32_t status = ERROR_BAD_NET_NAME;
+    std::vector<std::uint8_t> address;
+    if (const auto failing = arpStatus.find(destIp); failing != arpStatus.end()) {
+        status = failing->second;
+    } else if (const auto known = neighbours.find(destIp); known != neighbours.end()) {
+        status = known->second.size() <= phyAddrLen ? NERR_Success : ERROR_INSUFFICIENT_BUFFER;
+        if (status == NERR_Success) address = known->second;
+    }
+    arpAnswers.add(arpDelayYields, [done = std::move(done), status, address] { done(status, address); });
+}
+
+NetResource SimMpr::domainEntry(const std::string& name) {
+    return NetResource{RESOURCE_GLOBALNET, RESOURCETYPE_ANY, RESOURCEDISPLAYTYPE_DOMAIN, RESOURCEUSAGE_CONTAINER,
+                       std::nullopt, name, std::nullopt, std::string(kWindowsNetworkProvider)};
+}
+
+NetResource SimMpr::machineEntry(const std::string& name) {
+    return NetResource{RESOURCE_GLOBALNET, RESOURCETYPE_ANY, RESOURCEDISPLAYTYPE_SERVER, RESOURCEUSAGE_CONTAINER,
+                       std::nullopt, "\\\\" + name, std::nullopt, std::string(kWindowsNetworkProvider)};
+}
+
+void SimMpr::WNetOpenEnum(std::uint32_t dwScope, std::uint32_t dwType, std::uint32_t dwUsage,
+                          const NetResource& container, std::function<void(std::uint32_t, EnumHandle)> done) {
+    openCalls.push_back({dwScope, dwType, dwUsage, container});
+    const std::string name = container.lpRemoteName.value_or(std::string());
+    std::uint32_t status = NERR_Success;
+    std::vector<NetResource> entries;
+    if (const auto failing = openStatus.find(name); failing != openStatus.end()) {
+        status = failing->second;
+    } else if (name.empty()) {
+        entries = topLevel;
+    } else if (const auto domain = domainMachines.find(name); domain != domainMachines.end()) {
+        entries = domain->second;
+    }
+    openAnswers.add(openDelayYields, [this, done = std::move(done), status, entries]() mutable {
+        done(status, status == NERR_Success ? enumerations.open(std::move(entries)) : 0);
+    });
+}
+
+std::uint32_t SimMpr::WNetEnumResource(EnumHandle handle, std::uint32_t& count, std::vector<NetResource>& entries,
+                                       std::uint32_t bufferSize) {
+    ++enumCalls;
+    return enumerations.next(handle, count, entries, bufferSize);
+}
+
+std::uint32_t SimMpr::WNetCloseEnum(EnumHandle handle) {
+    closeCalls.push_back(handle);
+    return enumerations.close(handle);
+}
+
+void SimMachine::deliverToolAnswers(bool all) {
+    sockets.machineAnswers.deliver(all);
+    ipHelper.arpAnswers.deliver(all);
+    inet.fetchAnswers.deliver(all);
+    mpr.openAnswers.deliver(all);
+}
+
 SimMachine::SimMachine() {
     platform_.system = &system;
     platform_.inet = &inet;
@@ -281,7 +415,11 @@ SimMachine::SimMachine() {
     platform_.netApi = &netApi;
     platform_.ipHelper = &ipHelper;
     platform_.processes = &processes;
-    pump.machine = [this] { sockets.deliverLookups(); };
+    platform_.mpr = &mpr;
+    pump.machine = [this] {
+        sockets.deliverLookups();
+        deliverToolAnswers();
+    };
     platform_.codepage = Codepage("UTF-8");
 }
 

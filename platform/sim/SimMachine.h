@@ -7,12 +7,36 @@
 #include <utility>
 #include <vector>
 
+#include "NetResourceEnumerations.h"
 #include "Platform.h"
 #include "Status.h"
 
 // A scriptable machine for tests and for running without real servers. Each
 // family keeps its script and a record of the calls made to it in public members.
 namespace zent::platform::sim {
+
+// Answers of calls that answer later (the network tools' lookups, ARP requests,
+// page requests, browse lists): each is due a number of yields after it was
+// started and runs at that yield, in the order started. An id drops one.
+class SimPending {
+public:
+    std::uint64_t add(int delayYields, std::function<void()> answer);
+    bool drop(std::uint64_t id);
+    // One yield: runs the answers that are due (all of them when all is true) and
+    // counts the others down. Returns how many ran.
+    int deliver(bool all = false);
+    std::size_t size() const { return entries_.size(); }
+
+private:
+    struct Entry {
+        std::uint64_t id = 0;
+        int yieldsLeft = 0;
+        std::function<void()> answer;
+    };
+    std::vector<Entry> entries_;
+    std::vector<Entry> delivering_;  // due at the yield in progress
+    std::uint64_t lastId_ = 0;
+};
 
 class SimSystem final : public System {
 public:
@@ -50,6 +74,15 @@ public:
         outFlags = flags;
         return online;
     }
+
+    // Page requests: the answer per address (others fail), due after fetchDelayYields.
+    std::map<std::string, UrlAnswer> pages;
+    int fetchDelayYields = 0;
+    std::vector<UrlRequest> fetchCalls;
+    std::vector<std::uint64_t> cancelledFetches;
+    SimPending fetchAnswers;
+    std::uint64_t startOpenURL(const UrlRequest& request, std::function<void(const UrlAnswer&)> done) override;
+    void cancelOpenURL(std::uint64_t id) override;
 };
 
 class SimSockets final : public Sockets {
@@ -59,8 +92,6 @@ public:
     std::map<std::array<std::uint8_t, 4>, HostEnt> reverse;
     int startups = 0;
     int cleanups = 0;
-    int startupStatus = 0;  // what each library start and end answers
-    int cleanupStatus = 0;
     int WSAStartup(std::uint16_t) override { ++startups; return startupStatus; }
     int WSACleanup() override { ++cleanups; return cleanupStatus; }
     std::optional<std::string> gethostname() override { return hostName; }
@@ -78,6 +109,21 @@ public:
     // when all is true. Returns how many were delivered.
     int deliverLookups(bool all = false);
     std::size_t pendingLookups() const { return pending_.size(); }
+
+    // The listen test: ports another socket holds, and other refusals by port.
+    std::set<std::uint16_t> portsInUse;
+    std::map<std::uint16_t, int> listenErrors;
+    std::uint64_t listenTests = 0;
+    std::function<void(std::uint16_t)> duringListenTest;  // runs inside each test, as its time would pass
+    int listenTest(std::uint16_t port) override;
+    // LAN machine lookups: what each name finds (others: nothing), when, who asked.
+    std::map<std::string, HostEnt> machines;
+    int machineDelayYields = 0;
+    std::vector<std::string> machineLookupCalls;
+    SimPending machineAnswers;
+    int startupStatus = 0;  // what WSAStartup answers
+    int cleanupStatus = 0;  // what WSACleanup answers
+    void startMachineLookup(const std::string& name, std::function<void(std::optional<HostEnt>)> done) override;
 
 private:
     struct PendingLookup {
@@ -167,6 +213,7 @@ public:
     std::vector<SessionDelCall> deleteCalls;
     int deleteRounds = 0;
     std::vector<std::vector<std::string>> messageCalls;
+    std::function<void()> duringMessageSend;  // runs inside each send, as the yields of a real one would
 
     SessionEnumPage NetSessionEnum2(std::uint32_t prefmaxlen, std::uint32_t& resumeHandle) override;
     SessionEnum50Result NetSessionEnum50(const std::string& serverName, std::uint16_t bufferSize) override;
@@ -206,6 +253,16 @@ public:
     std::uint32_t AllocateAndGetTcpExTableFromStack(std::vector<MibTcpExRow>& out) override;
     void ResolveTcpOwners(std::vector<MibTcpExRow>& rows) override;
     std::uint32_t SetTcpEntry(const MibTcpRow& row) override;
+
+    // ARP requests: the hardware address per IPv4 address (network byte order; others
+    // get ERROR_BAD_NET_NAME), failing statuses by address, when answers come.
+    std::map<std::uint32_t, std::vector<std::uint8_t>> neighbours;
+    std::map<std::uint32_t, std::uint32_t> arpStatus;
+    int arpDelayYields = 0;
+    std::vector<std::uint32_t> arpCalls;
+    SimPending arpAnswers;
+    void SendARP(std::uint32_t destIp, std::uint32_t srcIp, std::uint32_t phyAddrLen,
+                 std::function<void(std::uint32_t, std::vector<std::uint8_t>)> done) override;
 };
 
 class SimProcesses final : public Processes {
@@ -223,6 +280,38 @@ public:
     std::uint32_t TerminateProcess(std::uint32_t pid, std::uint64_t startTime) override;
 };
 
+// An opening of a browse enumeration, as asked.
+struct MprOpenCall {
+    std::uint32_t dwScope = 0;
+    std::uint32_t dwType = 0;
+    std::uint32_t dwUsage = 0;
+    NetResource container;
+};
+
+// The browse list: the provider's top level and each domain's machines.
+class SimMpr final : public Mpr {
+public:
+    std::vector<NetResource> topLevel;
+    std::map<std::string, std::vector<NetResource>> domainMachines;  // by domain name
+    std::map<std::string, std::uint32_t> openStatus;  // a failing status by container name ("" the top level)
+    int openDelayYields = 0;
+    std::vector<MprOpenCall> openCalls;
+    int enumCalls = 0;
+    std::vector<EnumHandle> closeCalls;
+    NetResourceEnumerations enumerations;
+    SimPending openAnswers;
+
+    // Entries as the provider gives them.
+    static NetResource domainEntry(const std::string& name);
+    static NetResource machineEntry(const std::string& name);  // remote name "\\" + name
+
+    void WNetOpenEnum(std::uint32_t dwScope, std::uint32_t dwType, std::uint32_t dwUsage, const NetResource& container,
+                      std::function<void(std::uint32_t, EnumHandle)> done) override;
+    std::uint32_t WNetEnumResource(EnumHandle handle, std::uint32_t& count, std::vector<NetResource>& entries,
+                                   std::uint32_t bufferSize) override;
+    std::uint32_t WNetCloseEnum(EnumHandle handle) override;
+};
+
 class SimMachine final : public Backend {
 public:
     SimMachine();
@@ -237,6 +326,11 @@ public:
     SimNetApi netApi;
     SimIpHelper ipHelper;
     SimProcesses processes;
+    SimMpr mpr;
+
+    // Runs the network tools' answers that are due (all when all is true); every
+    // yield of the pump does this once.
+    void deliverToolAnswers(bool all = false);
 
 private:
     Platform platform_;

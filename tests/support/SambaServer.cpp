@@ -28,7 +28,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-const char* const kTools[] = {"ip", "smbd", "smbclient", "smbstatus", "smbcontrol", "testparm", "stdbuf"};
+// The two ends of the veth pair of a server on a LAN.
+const char* const kLanServerEnd = "zent-srv0";
+const char* const kLanClientEnd = "zent-cli0";
+
+const char* const kTools[] = {"ip",         "smbd",       "nmbd",     "smbclient", "nmblookup",
+                              "smbstatus", "smbcontrol", "testparm", "stdbuf"};
 
 bool onPath(const std::string& tool) {
     const char* path = std::getenv("PATH");
@@ -281,7 +286,9 @@ SambaClient::Probe SambaClient::probe() {
 
 // ---- SambaServer
 
-SambaServer::SambaServer() {
+SambaServer::SambaServer() : SambaServer(SambaServerOptions{}) {}
+
+SambaServer::SambaServer(const SambaServerOptions& options) : options_(options) {
     try {
         start();
     } catch (...) {
@@ -310,8 +317,6 @@ void SambaServer::start() {
                 "  server role = standalone server\n"
                 // The NetBIOS session port only, so that every client presents a machine name.
                 "  smb ports = 139\n"
-                "  disable netbios = yes\n"
-                "  interfaces = lo\n"
                 "  bind interfaces only = yes\n"
              << "  lock directory = " << root << "/lock\n"
              << "  state directory = " << root << "/state\n"
@@ -328,8 +333,26 @@ void SambaServer::start() {
                 "  printing = bsd\n"
                 "  printcap name = /dev/null\n"
                 "  disable spoolss = yes\n"
-                "  usershare max shares = 0\n"
-                "[share]\n"
+                "  usershare max shares = 0\n";
+        if (options_.lan) {
+            conf << "  interfaces = lo " << kLanServerEnd << "\n"
+                    "  disable netbios = no\n"
+                    "  local master = yes\n"
+                    "  preferred master = yes\n"
+                    "  domain master = yes\n"
+                    "  os level = 65\n";
+        } else {
+            conf << "  interfaces = lo\n"
+                    "  disable netbios = yes\n";
+        }
+        if (options_.messages || options_.lan) conf << "  server min protocol = NT1\n";
+        if (options_.messages) {
+            // Written whole, then renamed, so that a reader never sees half a message.
+            conf << "  dos charset = CP932\n"
+                 << "  message command = /bin/sh -c '/bin/cp %s " << share_ << "/incoming.tmp && /bin/mv "
+                 << share_ << "/incoming.tmp " << share_ << "/message-from-%f.txt; /bin/rm -f %s' &\n";
+        }
+        conf << "[share]\n"
              << "  path = " << share_ << "\n"
              << "  guest ok = yes\n"
                 "  guest only = yes\n"
@@ -349,6 +372,7 @@ void SambaServer::start() {
              << "  cache directory = " << root << "/client\n"
              << "  private dir = " << root << "/client\n"
              << "  log file = " << root << "/client/%m.log\n";
+        if (options_.messages) conf << "  dos charset = CP932\n";
         if (!conf) throw std::runtime_error("cannot write " + clientConf_);
     }
 
@@ -356,6 +380,19 @@ void SambaServer::start() {
     runOrThrow({"ip", "netns", "add", netns_});
     netnsMade_ = true;
     runOrThrow({"ip", "-n", netns_, "link", "set", "lo", "up"});
+    if (options_.lan) {
+        clientNetns_ = uniqueNetnsName();
+        runOrThrow({"ip", "netns", "add", clientNetns_});
+        clientNetnsMade_ = true;
+        runOrThrow({"ip", "-n", clientNetns_, "link", "set", "lo", "up"});
+        runOrThrow({"ip", "-n", netns_, "link", "add", kLanServerEnd, "type", "veth", "peer", "name", kLanClientEnd});
+        runOrThrow({"ip", "-n", netns_, "link", "set", kLanClientEnd, "netns", clientNetns_});
+        runOrThrow({"ip", "-n", netns_, "link", "set", "dev", kLanServerEnd, "address", lanMac()});
+        runOrThrow({"ip", "-n", netns_, "addr", "add", lanAddress() + "/24", "brd", "+", "dev", kLanServerEnd});
+        runOrThrow({"ip", "-n", clientNetns_, "addr", "add", lanClientAddress() + "/24", "brd", "+", "dev", kLanClientEnd});
+        runOrThrow({"ip", "-n", netns_, "link", "set", kLanServerEnd, "up"});
+        runOrThrow({"ip", "-n", clientNetns_, "link", "set", kLanClientEnd, "up"});
+    }
 
     const int log = ::open((root + "/log/smbd.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     try {
@@ -365,6 +402,18 @@ void SambaServer::start() {
         throw;
     }
     if (log >= 0) ::close(log);
+
+    if (options_.lan) {
+        const int nmbdLog = ::open((root + "/log/nmbd.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        try {
+            nmbd_ = spawn({"ip", "netns", "exec", netns_, "nmbd", "-F", "--no-process-group", "-s", conf_}, -1, nmbdLog,
+                          nmbdLog);
+        } catch (...) {
+            if (nmbdLog >= 0) ::close(nmbdLog);
+            throw;
+        }
+        if (nmbdLog >= 0) ::close(nmbdLog);
+    }
 
     // "ip netns exec" becomes smbd (same pid); it is up once it listens on 139.
     const auto deadline = Clock::now() + 30s;
@@ -423,11 +472,27 @@ std::vector<SambaClient*> SambaServer::connectAll(const std::vector<std::string>
 void SambaServer::stop() {
     endGroup(smbd_, SIGTERM, 5s);
     smbd_ = -1;
+    endGroup(nmbd_, SIGTERM, 5s);
+    nmbd_ = -1;
+}
+
+bool SambaServer::awaitMasterBrowser(std::chrono::milliseconds timeout) {
+    // The local master browser answers for the workgroup's <1d> name.
+    const auto deadline = Clock::now() + timeout;
+    while (Clock::now() < deadline) {
+        std::string output;
+        if (run({"ip", "netns", "exec", clientNetns(), "nmblookup", "-s", clientConf_, "-M", "--", workgroup()},
+                &output) == 0 &&
+            output.find(lanAddress() + " ") != std::string::npos)
+            return true;
+        std::this_thread::sleep_for(500ms);
+    }
+    return false;
 }
 
 std::string SambaServer::logTail() const {
     std::string text;
-    for (const char* name : {"/log/smbd.out", "/log/smbd.log"}) {
+    for (const char* name : {"/log/smbd.out", "/log/smbd.log", "/log/nmbd.out", "/log/nmbd.log"}) {
         const std::string part = readFileBytes(dir_.path() + name);
         text += part.size() > 4000 ? part.substr(part.size() - 4000) : part;
     }
@@ -440,6 +505,10 @@ void SambaServer::cleanUp() {
     if (netnsMade_) {
         run({"ip", "netns", "del", netns_});
         netnsMade_ = false;
+    }
+    if (clientNetnsMade_) {
+        run({"ip", "netns", "del", clientNetns_});
+        clientNetnsMade_ = false;
     }
 }
 

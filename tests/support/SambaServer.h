@@ -75,11 +75,23 @@ private:
     std::size_t mark_ = 0;
 };
 
+// What a server offers beyond its guest share.
+struct SambaServerOptions {
+    // smbd takes messenger messages (SMB1 allowed) and writes each into the share as
+    // "message-from-<sender>.txt"; servers and clients use the Japanese code page.
+    bool messages = false;
+    // The server stands on a LAN: a veth pair joins its namespace to a second one for
+    // clients, with fixed addresses and the server end's fixed MAC; nmbd runs and
+    // becomes the workgroup's master browser, and browse lists are served (SMB1).
+    bool lan = false;
+};
+
 class SambaServer {
 public:
     // Makes the namespace, writes the conf and starts smbd; throws
     // std::runtime_error with the reason when any step fails (and cleans up).
     SambaServer();
+    explicit SambaServer(const SambaServerOptions& options);
     SambaServer(const SambaServer&) = delete;
     SambaServer& operator=(const SambaServer&) = delete;
     ~SambaServer();
@@ -88,6 +100,20 @@ public:
     const std::string& sharePath() const { return share_; }
     const std::string& pidDirectory() const { return pidDir_; }
     const std::string& netns() const { return netns_; }
+    // The conf for clients of this server (smbclient, nmblookup, libsmbclient).
+    const std::string& clientConfPath() const { return clientConf_; }
+    // Where clients run: on a LAN the clients' namespace, else the server's own.
+    const std::string& clientNetns() const { return options_.lan ? clientNetns_ : netns_; }
+    static std::string netbiosName() { return "ZENTTESTSRV"; }
+    static std::string workgroup() { return "ZENTTEST"; }
+    // On a LAN: the server's address and hardware address, and the clients' address.
+    static std::string lanAddress() { return "10.213.41.1"; }
+    static std::string lanMac() { return "02:5a:45:4e:54:01"; }
+    static std::string lanClientAddress() { return "10.213.41.2"; }
+    // The file a message from sender is written to.
+    std::string messageFile(const std::string& sender) const { return share_ + "/message-from-" + sender + ".txt"; }
+    // Waits until the clients' side finds nmbd as the workgroup's master browser.
+    bool awaitMasterBrowser(std::chrono::milliseconds timeout);
     // The account that guests are mapped to, which sessions report as their user.
     static std::string guestUser() { return "nobody"; }
     pid_t smbdPid() const { return smbd_; }
@@ -111,6 +137,7 @@ private:
     void cleanUp();
     SambaClient* spawnClient(const std::string& netbiosName);
 
+    SambaServerOptions options_;
     TempDir dir_;
     std::string conf_;
     std::string clientConf_;
@@ -118,7 +145,10 @@ private:
     std::string pidDir_;
     std::string netns_;
     bool netnsMade_ = false;
+    std::string clientNetns_;
+    bool clientNetnsMade_ = false;
     pid_t smbd_ = -1;
+    pid_t nmbd_ = -1;
     std::vector<std::unique_ptr<SambaClient>> clients_;
 };
 

@@ -1,0 +1,63 @@
+#include <gmock/gmock.h>
+
+#include "Messenger.h"
+#include "SimMachine.h"
+#include "Status.h"
+
+namespace zent::tools {
+namespace {
+
+using ::testing::ElementsAre;
+
+TEST(MessengerTest, EachStatusHasItsMessageBoxText) {
+    struct Case {
+        std::uint32_t status;
+        const char* text;
+    };
+    const Case cases[] = {
+        {platform::NERR_Success, "送信が成功しました。"},
+        {platform::NERR_NameNotFound, "PC名もしくはIPアドレスを確認してください。"},
+        {platform::NERR_NetworkError, "送信に失敗しました。"},
+        {platform::ERROR_ACCESS_DENIED, "送信に失敗しました。"},
+        {platform::NERR_ServiceNotInstalled, "送信に失敗しました。"},
+    };
+    for (const Case& c : cases) EXPECT_STREQ(messengerResultText(c.status), c.text) << c.status;
+}
+
+TEST(MessengerTest, ANameOrAnAddressIsSentFromTheLocalComputerAsTyped) {
+    platform::sim::SimMachine machine;
+    for (const char* recipient : {"KEIRI-PC", "192.168.0.7", "経理ＰＣ"}) {
+        machine.netApi.messageStatus = platform::NERR_Success;
+        EXPECT_EQ(sendMessengerMessage(machine.netApi, recipient, "SIMHOST", "お疲れさまです\r\n2行目"),
+                  platform::NERR_Success);
+        EXPECT_THAT(machine.netApi.messageCalls.back(),
+                    ElementsAre("", recipient, "SIMHOST", "お疲れさまです\r\n2行目"));
+    }
+    machine.netApi.messageStatus = platform::NERR_NetworkError;
+    EXPECT_EQ(sendMessengerMessage(machine.netApi, "KEIRI-PC", "SIMHOST", ""), platform::NERR_NetworkError);
+}
+
+TEST(MessengerTest, ARecipientThatIsNoNameNorAddressIsNotFoundWithoutASend) {
+    platform::sim::SimMachine machine;
+    for (const char* recipient : {"", "TOO-LONG-A-NAME-1", "a/b", "a\\b", "a:b", "a*", "a?", "a\"b", "a<b", "a>b",
+                                  "a|b", "-M", "PC\n1"}) {
+        EXPECT_EQ(sendMessengerMessage(machine.netApi, recipient, "SIMHOST", "hello"), platform::NERR_NameNotFound)
+            << recipient;
+    }
+    EXPECT_TRUE(machine.netApi.messageCalls.empty());
+}
+
+TEST(MessengerTest, AMessageKeepsFiftyUtf16UnitsAndNeverHalfAPair) {
+    const QString fifty(50, QChar(u'あ'));
+    EXPECT_EQ(limitedMessage(fifty), fifty);
+    EXPECT_EQ(limitedMessage(fifty + "x"), fifty);
+    // 49 units, then a character of two units: it does not fit whole, so it goes.
+    const QString pair = QString::fromUtf8("😀");
+    ASSERT_EQ(pair.size(), 2);
+    const QString fortyNine(49, QChar(u'x'));
+    EXPECT_EQ(limitedMessage(fortyNine + pair), fortyNine);
+    EXPECT_EQ(limitedMessage(QString(48, QChar(u'x')) + pair + "y"), QString(48, QChar(u'x')) + pair);
+}
+
+}  // namespace
+}  // namespace zent::tools
