@@ -9,8 +9,9 @@
 namespace zent::bench {
 
 // The console reporter that also keeps each benchmark's time per iteration, for
-// printing ratios against an anchor: under its function name and under its full
-// name (with its arguments); the median when run with repetitions, else the one run.
+// printing ratios against an anchor: under its function name, under its function
+// name with its arguments ("BM_X/rows:10") and under its full name; the median when
+// run with repetitions, else the one run.
 class RatioReporter final : public benchmark::ConsoleReporter {
 public:
     RatioReporter() : ConsoleReporter(::isatty(1) ? OO_Defaults : OO_Tabular) {}
@@ -20,12 +21,14 @@ public:
         for (const Run& run : runs) {
             if (run.error_occurred || run.iterations <= 0) continue;
             const double perIteration = run.real_accumulated_time / static_cast<double>(run.iterations);
+            const std::string withArgs =
+                run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                medians_[run.run_name.function_name] = perIteration;
-                medians_[run.run_name.str()] = perIteration;
+                for (const auto& name : {run.run_name.function_name, withArgs, run.run_name.str()})
+                    medians_[name] = perIteration;
             } else if (run.run_type == Run::RT_Iteration) {
-                seconds[run.run_name.function_name] = perIteration;
-                seconds[run.benchmark_name()] = perIteration;
+                for (const auto& name : {run.run_name.function_name, withArgs, run.benchmark_name()})
+                    seconds[name] = perIteration;
             }
         }
         for (const auto& [name, median] : medians_) seconds[name] = median;

@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "RatioReporter.h"
 #include "Form2.h"
 #include "MainWindowConnections.h"
 #include "MonitorCore.h"
@@ -212,27 +213,6 @@ Stall measureStall() {
     return result;
 }
 
-class RatioReporter final : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(::isatty(1) ? OO_Defaults : OO_Tabular) {}
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.iterations <= 0) continue;
-            const double perIteration = run.real_accumulated_time / static_cast<double>(run.iterations);
-            const std::string name =
-                run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") medians_[name] = perIteration;
-            else if (run.run_type == Run::RT_Iteration) seconds[name] = perIteration;
-        }
-        for (const auto& [name, median] : medians_) seconds[name] = median;
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-private:
-    std::map<std::string, double> medians_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -244,7 +224,7 @@ int main(int argc, char** argv) {
     if (::mkdtemp(folder) == nullptr) return 1;
     g_appDir = std::string(folder) + "/";
 
-    RatioReporter reporter;
+    zent::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 

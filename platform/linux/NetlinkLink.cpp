@@ -1,5 +1,6 @@
 #include "NetlinkLink.h"
 
+
 #include <sys/socket.h>
 
 #include <linux/if_link.h>
@@ -16,15 +17,6 @@
 
 namespace zent::platform::linuxos {
 namespace {
-
-constexpr std::size_t align4(std::size_t n) { return (n + 3u) & ~std::size_t{3}; }
-
-template <typename T>
-T readAt(std::span<const unsigned char> bytes, std::size_t offset) {
-    T value{};
-    std::memcpy(&value, bytes.data() + offset, sizeof value);
-    return value;
-}
 
 // A string attribute: its bytes up to the first NUL, never past the payload.
 std::string attributeText(std::span<const unsigned char> payload) {
@@ -43,15 +35,15 @@ constexpr std::size_t kStats32TxBytes = offsetof(rtnl_link_stats, tx_bytes);
 // Reads the ifinfomsg and attributes of one RTM_NEWLINK payload; empty when too short.
 std::optional<LinkRecord> parseLink(std::span<const unsigned char> payload) {
     if (payload.size() < sizeof(ifinfomsg)) return std::nullopt;
-    const auto info = readAt<ifinfomsg>(payload, 0);
+    const auto info = readNetlinkValue<ifinfomsg>(payload, 0);
     if (info.ifi_index <= 0) return std::nullopt;
     LinkRecord link;
     link.index = static_cast<std::uint32_t>(info.ifi_index);
 
     bool has64 = false;
-    std::size_t offset = align4(sizeof(ifinfomsg));
+    std::size_t offset = netlinkAlign4(sizeof(ifinfomsg));
     while (offset + sizeof(rtattr) <= payload.size()) {
-        const auto attr = readAt<rtattr>(payload, offset);
+        const auto attr = readNetlinkValue<rtattr>(payload, offset);
         if (attr.rta_len < sizeof(rtattr) || attr.rta_len > payload.size() - offset) break;
         const auto value = payload.subspan(offset + sizeof(rtattr), attr.rta_len - sizeof(rtattr));
         switch (attr.rta_type & NLA_TYPE_MASK) {
@@ -63,16 +55,16 @@ std::optional<LinkRecord> parseLink(std::span<const unsigned char> payload) {
                 break;
             case IFLA_STATS64:
                 if (value.size() >= kStats64TxBytes + sizeof(std::uint64_t)) {
-                    link.rxBytes = readAt<std::uint64_t>(value, kStats64RxBytes);
-                    link.txBytes = readAt<std::uint64_t>(value, kStats64TxBytes);
+                    link.rxBytes = readNetlinkValue<std::uint64_t>(value, kStats64RxBytes);
+                    link.txBytes = readNetlinkValue<std::uint64_t>(value, kStats64TxBytes);
                     link.counterBits = 64;
                     link.hasCounters = has64 = true;
                 }
                 break;
             case IFLA_STATS:
                 if (!has64 && value.size() >= kStats32TxBytes + sizeof(std::uint32_t)) {
-                    link.rxBytes = readAt<std::uint32_t>(value, kStats32RxBytes);
-                    link.txBytes = readAt<std::uint32_t>(value, kStats32TxBytes);
+                    link.rxBytes = readNetlinkValue<std::uint32_t>(value, kStats32RxBytes);
+                    link.txBytes = readNetlinkValue<std::uint32_t>(value, kStats32TxBytes);
                     link.counterBits = 32;
                     link.hasCounters = true;
                 }
@@ -80,7 +72,7 @@ std::optional<LinkRecord> parseLink(std::span<const unsigned char> payload) {
             default:
                 break;
         }
-        offset += align4(attr.rta_len);
+        offset += netlinkAlign4(attr.rta_len);
     }
     return link;
 }
@@ -105,45 +97,10 @@ std::vector<unsigned char> makeGetLinkRequest(std::uint32_t sequence, std::optio
 
 LinkReplyPart parseLinkReply(std::span<const unsigned char> datagram, std::uint32_t sequence) {
     LinkReplyPart part;
-    std::size_t offset = 0;
-    while (offset < datagram.size()) {
-        if (datagram.size() - offset < sizeof(nlmsghdr)) {
-            part.malformed = true;
-            break;
-        }
-        const auto header = readAt<nlmsghdr>(datagram, offset);
-        if (header.nlmsg_len < sizeof(nlmsghdr) || header.nlmsg_len > datagram.size() - offset) {
-            part.malformed = true;
-            break;
-        }
-        const auto payload = datagram.subspan(offset + sizeof(nlmsghdr), header.nlmsg_len - sizeof(nlmsghdr));
-        offset += std::min(align4(header.nlmsg_len), datagram.size() - offset);
-        if (header.nlmsg_seq != sequence) continue;
-        if (header.nlmsg_flags & NLM_F_DUMP_INTR) part.interrupted = true;
-
-        switch (header.nlmsg_type) {
-            case NLMSG_DONE:
-                part.finished = true;
-                break;
-            case NLMSG_ERROR: {
-                part.finished = true;
-                if (payload.size() < sizeof(int)) {
-                    part.malformed = true;
-                    break;
-                }
-                const int error = readAt<int>(payload, 0);
-                // The kernel sends a negative errno; anything else is not an error we can name.
-                part.error = error < 0 ? (error == INT_MIN ? EPROTO : -error) : 0;
-                break;
-            }
-            case RTM_NEWLINK:
-                if (auto link = parseLink(payload)) part.links.push_back(std::move(*link));
-                break;
-            default:
-                break;
-        }
-        if (part.finished) break;
-    }
+    walkNetlinkReply(datagram, sequence, part, [&](std::uint16_t type, std::span<const unsigned char> payload) {
+        if (type != RTM_NEWLINK) return;
+        if (auto link = parseLink(payload)) part.links.push_back(std::move(*link));
+    });
     return part;
 }
 

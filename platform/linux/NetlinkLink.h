@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "NetlinkReply.h"
+
 // Link messages of rtnetlink: the RTM_GETLINK request, and a bounds-checked reader
 // of the kernel's replies. Pure byte work, so the reader can be fed any bytes.
 namespace zent::platform::linuxos {
@@ -22,12 +24,8 @@ struct LinkRecord {
 
 // What one datagram of a reply said about the request with a given sequence number.
 // Messages with another sequence number (late replies to an earlier request) are passed over.
-struct LinkReplyPart {
+struct LinkReplyPart : NetlinkReplyState {
     std::vector<LinkRecord> links;
-    bool finished = false;    // NLMSG_DONE or NLMSG_ERROR seen: the reply is complete
-    int error = 0;            // errno from NLMSG_ERROR (positive); 0 for none or an acknowledgement
-    bool interrupted = false; // NLM_F_DUMP_INTR: the table changed while it was dumped
-    bool malformed = false;   // a length that does not fit: the rest of the datagram is dropped
 };
 
 // An RTM_GETLINK request: a dump of every link when index is empty, else one link.

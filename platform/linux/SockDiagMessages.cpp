@@ -1,5 +1,6 @@
 #include "SockDiagMessages.h"
 
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 
@@ -14,15 +15,6 @@
 
 namespace zent::platform::linuxos {
 namespace {
-
-constexpr std::size_t align4(std::size_t n) { return (n + 3u) & ~std::size_t{3}; }
-
-template <typename T>
-T readAt(std::span<const unsigned char> bytes, std::size_t offset) {
-    T value{};
-    std::memcpy(&value, bytes.data() + offset, sizeof value);
-    return value;
-}
 
 template <typename T>
 void append(std::vector<unsigned char>& bytes, const T& value) {
@@ -133,46 +125,11 @@ std::vector<unsigned char> makeTcpDestroyRequest(std::uint32_t sequence, const T
 SockDiagReplyStatus parseSockDiagReply(std::span<const unsigned char> datagram, std::uint32_t sequence,
                                        std::vector<TcpSocketRecord>& sockets) {
     SockDiagReplyStatus status;
-    std::size_t offset = 0;
-    while (offset < datagram.size()) {
-        if (datagram.size() - offset < sizeof(nlmsghdr)) {
-            status.malformed = true;
-            break;
-        }
-        const auto header = readAt<nlmsghdr>(datagram, offset);
-        if (header.nlmsg_len < sizeof(nlmsghdr) || header.nlmsg_len > datagram.size() - offset) {
-            status.malformed = true;
-            break;
-        }
-        const auto payload = datagram.subspan(offset + sizeof(nlmsghdr), header.nlmsg_len - sizeof(nlmsghdr));
-        offset += std::min(align4(header.nlmsg_len), datagram.size() - offset);
-        if (header.nlmsg_seq != sequence) continue;
-        if (header.nlmsg_flags & NLM_F_DUMP_INTR) status.interrupted = true;
-
-        switch (header.nlmsg_type) {
-            case NLMSG_DONE:
-                status.finished = true;
-                break;
-            case NLMSG_ERROR: {
-                status.finished = true;
-                if (payload.size() < sizeof(int)) {
-                    status.malformed = true;
-                    break;
-                }
-                const int error = readAt<int>(payload, 0);
-                // The kernel sends a negative errno; anything else is not an error we can name.
-                status.error = error < 0 ? (error == INT_MIN ? EPROTO : -error) : 0;
-                break;
-            }
-            case SOCK_DIAG_BY_FAMILY:
-                // A message too short to hold the record is passed over; its attributes are not needed.
-                if (payload.size() >= sizeof(inet_diag_msg)) sockets.push_back(recordOf(readAt<inet_diag_msg>(payload, 0)));
-                break;
-            default:
-                break;
-        }
-        if (status.finished) break;
-    }
+    walkNetlinkReply(datagram, sequence, status, [&](std::uint16_t type, std::span<const unsigned char> payload) {
+        // A message too short to hold the record is passed over; its attributes are not needed.
+        if (type == SOCK_DIAG_BY_FAMILY && payload.size() >= sizeof(inet_diag_msg))
+            sockets.push_back(recordOf(readNetlinkValue<inet_diag_msg>(payload, 0)));
+    });
     return status;
 }
 

@@ -4,6 +4,8 @@
 #include <span>
 #include <vector>
 
+#include "NetlinkReply.h"
+
 // TCP messages of the sock_diag netlink family: the dump and destroy requests, and
 // a bounds-checked reader of the kernel's replies. Pure byte work, so the reader
 // can be fed any bytes.
@@ -27,12 +29,7 @@ struct TcpSocketRecord {
 
 // What one datagram of a reply said about the request with a given sequence number.
 // Messages with another sequence number (late replies to an earlier request) are passed over.
-struct SockDiagReplyStatus {
-    bool finished = false;     // NLMSG_DONE or NLMSG_ERROR seen: the reply is complete
-    int error = 0;             // errno from NLMSG_ERROR (positive); 0 for none or an acknowledgement
-    bool interrupted = false;  // NLM_F_DUMP_INTR: the table changed while it was dumped
-    bool malformed = false;    // a length that does not fit: the rest of the datagram is dropped
-};
+using SockDiagReplyStatus = NetlinkReplyState;
 
 // Every TCP state up to NEW_SYN_RECV, as the request's state mask.
 inline constexpr std::uint32_t kAllTcpStates = 0x1FFEu;
