@@ -21,6 +21,13 @@ std::string sambaUnavailableReason();
 // True under CI=true, where a real test that cannot run fails instead of skipping.
 bool realTestsRequired();
 
+// A real test that cannot run: under CI=true that is a failure, else a skip with the reason.
+#define ZENT_REAL_TEST_CANNOT_RUN(reason)                                         \
+    do {                                                                          \
+        if (::zent::test::realTestsRequired()) GTEST_FAIL() << (reason);          \
+        else GTEST_SKIP() << (reason);                                            \
+    } while (false)
+
 // Skips the current test (fails it under CI=true) when a real smbd cannot run here.
 #define ZENT_REQUIRE_SAMBA()                                                 \
     do {                                                                     \

@@ -5,6 +5,7 @@
 #include <QProcessEnvironment>
 #include <QThread>
 
+#include "BuiltProgram.h"
 #include "TempDir.h"
 
 namespace zent::test {
@@ -17,14 +18,7 @@ using ::testing::StartsWith;
 class AppRunTest : public ::testing::Test {
 protected:
     void start() {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("ZENT_APPDIR", QString::fromStdString(dir.path()));
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("XDG_RUNTIME_DIR", QString::fromStdString(dir.path()));
-        process.setProcessEnvironment(env);
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(ZENT_BINARY_PATH, {});
-        ASSERT_TRUE(process.waitForStarted(10000));
+        ASSERT_TRUE(startBuiltProgram(process, builtProgramEnvironment(dir)));
     }
     void endSession(int afterMs) {
         QThread::msleep(static_cast<unsigned long>(afterMs));

@@ -19,22 +19,18 @@
 #include <string>
 #include <thread>
 
+#include "BuiltProgram.h"
 #include "IpHelper.h"
 #include "LinuxBackend.h"
-#include "SambaServer.h"  // realTestsRequired()
+#include "SambaServer.h"  // ZENT_REAL_TEST_CANNOT_RUN
 #include "Status.h"
 #include "TempDir.h"
+#include "VirtualDisplay.h"
 
 namespace zent::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-#define ZENT_E2E_CANNOT_RUN(reason)                                   \
-    do {                                                              \
-        if (::zent::test::realTestsRequired()) GTEST_FAIL() << (reason); \
-        else GTEST_SKIP() << (reason);                                \
-    } while (false)
 
 // One loopback TCP connection of the test's own: both ends stay in this process.
 struct Loopback {
@@ -73,10 +69,10 @@ Fate fateOf(const Loopback& c) {
 class ConnectionCloseTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (::geteuid() != 0) ZENT_E2E_CANNOT_RUN("needs root for a network namespace and for closing connections");
+        if (::geteuid() != 0) ZENT_REAL_TEST_CANNOT_RUN("needs root for a network namespace and for closing connections");
         for (const char* tool : {"Xvfb", "xdotool", "ip"})
             if (QStandardPaths::findExecutable(tool).isEmpty())
-                ZENT_E2E_CANNOT_RUN(std::string(tool) + " is not installed (scripts/setup installs it)");
+                ZENT_REAL_TEST_CANNOT_RUN(std::string(tool) + " is not installed (scripts/setup installs it)");
         originalNetns_ = ::open("/proc/self/ns/net", O_RDONLY | O_CLOEXEC);
         ASSERT_GE(originalNetns_, 0);
         // This thread, and the programs it starts, move into a namespace of their own.
@@ -85,18 +81,8 @@ protected:
         ASSERT_EQ(run({"ip", "route", "add", "default", "dev", "lo"}), 0);
     }
     void TearDown() override {
-        if (program.state() != QProcess::NotRunning) {
-            program.kill();
-            program.waitForFinished(5000);
-        }
-        // Ended by a signal it handles, the X server removes its socket and lock file.
-        if (display.state() != QProcess::NotRunning) {
-            display.terminate();
-            if (!display.waitForFinished(5000)) {
-                display.kill();
-                display.waitForFinished(5000);
-            }
-        }
+        killBuiltProgram(program);
+        display.stop();
         if (originalNetns_ >= 0) {
             ::setns(originalNetns_, CLONE_NEWNET);
             ::close(originalNetns_);
@@ -118,7 +104,7 @@ protected:
     int xdotool(const QStringList& args, QString* output = nullptr) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", displayName_);
+        env.insert("DISPLAY", display.name());
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start("xdotool", args);
@@ -136,17 +122,6 @@ protected:
         c.server = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         ASSERT_GE(c.server, 0);
     }
-    // A virtual display on the first free number, which the server itself picks and
-    // writes to its standard output.
-    void startDisplay() {
-        display.setProcessChannelMode(QProcess::SeparateChannels);
-        display.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-        ASSERT_TRUE(display.waitForStarted(5000));
-        QByteArray number;
-        while (!number.contains('\n') && display.waitForReadyRead(10000)) number += display.readAllStandardOutput();
-        ASSERT_TRUE(number.contains('\n')) << "the X server gave no display number";
-        displayName_ = ":" + QString::fromLatin1(number.trimmed());
-    }
     QString waitForWindow(const QString& name, std::chrono::milliseconds limit) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < deadline) {
@@ -159,9 +134,8 @@ protected:
     }
 
     TempDir dir;
-    QProcess display;
+    VirtualDisplay display;
     QProcess program;
-    QString displayName_;
     int originalNetns_ = -1;
 };
 
@@ -186,24 +160,20 @@ TEST_F(ConnectionCloseTest, TheMenuClosesTheClickedConnectionAndLeavesTheOther) 
         const auto status = backend->platform().ipHelper->AllocateAndGetTcpExTableFromStack(rows);
         if (status == platform::ERROR_NOT_SUPPORTED) {
             ::close(listener);
-            ZENT_E2E_CANNOT_RUN("the linux backend does not list TCP connections yet");
+            ZENT_REAL_TEST_CANNOT_RUN("the linux backend does not list TCP connections yet");
         }
         ASSERT_EQ(status, 0u);
         ASSERT_EQ(rows.size(), 5u) << "the listener and both ends of two connections";
     }
 
-    startDisplay();
+    const std::string displayFailure = display.start("1024x768x24");
+    ASSERT_TRUE(displayFailure.empty()) << displayFailure;
     writeFileBytes(dir.file("setting.ini"), "[main]\r\ntime=10\r\nopen=1\r\nstart=1\r\nlogflag=0\r\nwindow=0\r\n");
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("ZENT_APPDIR", QString::fromStdString(dir.path()));
-    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(dir.path()));
-    env.insert("DISPLAY", displayName_);
+    QProcessEnvironment env = builtProgramEnvironment(dir);
+    env.insert("DISPLAY", display.name());
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("LANG", "C.UTF-8");
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(ZENT_BINARY_PATH, {});
-    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(startBuiltProgram(program, env, QProcess::ForwardedChannels));
     const QString window = waitForWindow("^Zent_Quonda2 v1.00$", 15s);
     ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
     const QString boxesBefore = [&] {

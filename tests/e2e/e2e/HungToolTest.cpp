@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "BuiltProgram.h"
 #include "TempDir.h"
 
 extern char** environ;
@@ -64,10 +65,7 @@ protected:
                               "'\nwait");
     }
     void TearDown() override {
-        if (program.state() != QProcess::NotRunning) {
-            program.kill();
-            program.waitForFinished(5000);
-        }
+        killBuiltProgram(program);
         for (const char* left : {"tool.pid", "child.pid"}) {
             if (const pid_t pid = pidInFile(dir.file(left)); alive(pid)) ::kill(pid, SIGKILL);
         }
@@ -90,16 +88,10 @@ protected:
 
 TEST_F(HungToolTest, EndOfTheSessionEndsTheHungSmbstatusAndItsChild) {
     writeFileBytes(dir.file("setting.ini"), "[main]\r\ntime=1\r\nstart=1\r\nopen=0\r\nlogflag=1\r\nwindow=0\r\n");
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = builtProgramEnvironment(dir);
     env.insert("PATH", QString::fromStdString(dir.file("bin")));
-    env.insert("ZENT_APPDIR", QString::fromStdString(dir.path()));
     env.insert("ZENT_SMB_CONF", QString::fromStdString(dir.file("smb.conf")));
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(dir.path()));
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(ZENT_BINARY_PATH, {});
-    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(startBuiltProgram(program, env));
 
     const auto deadline = std::chrono::steady_clock::now() + 20s;
     while (!alive(pidInFile(dir.file("tool.pid"))) && std::chrono::steady_clock::now() < deadline) {

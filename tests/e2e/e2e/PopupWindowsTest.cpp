@@ -14,20 +14,15 @@
 #include <thread>
 #include <vector>
 
-#include "SambaServer.h"  // realTestsRequired()
+#include "BuiltProgram.h"
+#include "SambaServer.h"  // ZENT_REAL_TEST_CANNOT_RUN
 #include "TempDir.h"
+#include "VirtualDisplay.h"
 
 namespace zent::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-// A test that cannot run: under CI=true that is a failure, else a skip with the reason.
-#define ZENT_E2E_CANNOT_RUN(reason)                                   \
-    do {                                                              \
-        if (::zent::test::realTestsRequired()) GTEST_FAIL() << (reason); \
-        else GTEST_SKIP() << (reason);                                \
-    } while (false)
 
 std::string missingTool() {
     for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "xprop"})
@@ -72,51 +67,29 @@ class PopupWindowsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (const std::string tool = missingTool(); !tool.empty())
-            ZENT_E2E_CANNOT_RUN("popup windows under a virtual X server need " + tool + " on PATH");
-        // Xvfb picks a free display itself and prints its number once it accepts clients;
-        // it keeps the root window's properties when the last client goes (-noreset).
-        xserver.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"});
-        if (!xserver.waitForStarted(10000)) ZENT_E2E_CANNOT_RUN("Xvfb does not start");
-        std::string number;
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-            xserver.waitForReadyRead(200);
-            number += xserver.readAllStandardOutput().toStdString();
-        }
-        if (number.find('\n') == std::string::npos) ZENT_E2E_CANNOT_RUN("Xvfb gave no display number");
-        display = ":" + QString::fromStdString(number.substr(0, number.find('\n')));
+            ZENT_REAL_TEST_CANNOT_RUN("popup windows under a virtual X server need " + tool + " on PATH");
+        // The server keeps the root window's properties when the last client goes (-noreset).
+        if (const std::string why = xserver.start("1280x1024x24", {"-noreset"}); !why.empty())
+            ZENT_REAL_TEST_CANNOT_RUN(why);
+        display = xserver.name();
         ASSERT_TRUE(run(display, "xprop", {"-root", "-f", "_NET_WORKAREA", "32c", "-set", "_NET_WORKAREA",
                                            "0, 0, 1280, 984"}));
     }
     void TearDown() override {
-        if (program.state() != QProcess::NotRunning) {
-            program.kill();
-            program.waitForFinished(5000);
-        }
-        if (xserver.state() != QProcess::NotRunning) {
-            xserver.terminate();
-            if (!xserver.waitForFinished(5000)) {
-                xserver.kill();
-                xserver.waitForFinished(5000);
-            }
-        }
+        killBuiltProgram(program);
+        xserver.stop();
     }
 
     void startProgram() {
         ::chmod(dir.path().c_str(), 0700);
         writeFileBytes(dir.file("setting.ini"),
                        "[main]\r\ntime=1\r\nopen=0\r\nstart=1\r\nlogflag=1\r\nwindow=1\r\n");
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = builtProgramEnvironment(dir);
         env.insert("DISPLAY", display);
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.remove("WAYLAND_DISPLAY");
         env.insert("ZENT_PLATFORM", "sim");
-        env.insert("ZENT_APPDIR", QString::fromStdString(dir.path()));
-        env.insert("XDG_RUNTIME_DIR", QString::fromStdString(dir.path()));
-        program.setProcessEnvironment(env);
-        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program.start(ZENT_BINARY_PATH, {});
-        ASSERT_TRUE(program.waitForStarted(10000));
+        ASSERT_TRUE(startBuiltProgram(program, env));
     }
 
     // The program's visible popup windows (160 x 107 at 96 dpi) and where they stand.
@@ -139,7 +112,7 @@ protected:
     }
 
     TempDir dir;
-    QProcess xserver;
+    VirtualDisplay xserver;
     QString display;
     QProcess program;
 };

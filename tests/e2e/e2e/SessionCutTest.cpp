@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "BuiltProgram.h"
 #include "SambaServer.h"
 #include "TempDir.h"
 
@@ -25,10 +26,7 @@ protected:
         server = std::make_unique<SambaServer>();
     }
     void TearDown() override {
-        if (program.state() != QProcess::NotRunning) {
-            program.kill();
-            program.waitForFinished(5000);
-        }
+        killBuiltProgram(program);
         server.reset();
     }
 
@@ -63,15 +61,9 @@ TEST_F(SessionCutTest, DeniedClientIsCutAndLoggedWhileTheOtherStays) {
     for (int i = 2; i <= 20; ++i) deny += "\"\"\r\n";
     writeFileBytes(dir.file("pcset2.ini"), deny);
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("ZENT_APPDIR", QString::fromStdString(dir.path()));
+    QProcessEnvironment env = builtProgramEnvironment(dir);
     env.insert("ZENT_SMB_CONF", QString::fromStdString(server->confPath()));
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(dir.path()));
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(ZENT_BINARY_PATH, {});
-    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(startBuiltProgram(program, env));
 
     // The first tick comes a second after start; the cut follows within 100 ms.
     SambaClient::Probe badState = SambaClient::Probe::Served;

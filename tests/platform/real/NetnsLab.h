@@ -13,13 +13,6 @@
 // process where it was.
 namespace zent::test {
 
-// A real test that cannot run: under CI=true that is a failure, else a skip with the reason.
-#define ZENT_REAL_TEST_CANNOT_RUN(reason)                                         \
-    do {                                                                          \
-        if (::zent::test::realTestsRequired()) GTEST_FAIL() << (reason);          \
-        else GTEST_SKIP() << (reason);                                            \
-    } while (false)
-
 struct CommandResult {
     int exitCode = -1;  // -1: did not start, was killed or timed out
     std::string output; // stdout and stderr together, cut at 64 KiB

@@ -1,0 +1,21 @@
+#pragma once
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include "TempDir.h"
+
+// The built zent-quonda2 binary, run by end-to-end tests.
+namespace zent::test {
+
+// This process's environment with the program's application and runtime folders
+// in appDir and Qt on its offscreen platform.
+QProcessEnvironment builtProgramEnvironment(const TempDir& appDir);
+
+// Starts the built binary in env; false when it has not started within ten seconds.
+bool startBuiltProgram(QProcess& program, const QProcessEnvironment& env,
+                       QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel);
+
+// Kills the program if it still runs (a test's tear-down).
+void killBuiltProgram(QProcess& program);
+
+}  // namespace zent::test
