@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../core/CoreFixture.h"
 #include "ConnectionListView.h"
 #include "ConnectionViewer.h"
 #include "MonitorCore.h"
@@ -104,7 +105,7 @@ public:
 // A connection viewer on the simulated machine, online, with a recording list, an
 // application folder of its own, and yields at every row, so the pump's hook runs
 // inside each walk.
-class ConnectionTest : public ::testing::Test {
+class ConnectionTest : public SimMachineTest {
 protected:
     ConnectionTest() : core(machine.platform()), viewer(core) {
         core.g.AppDir = dir.path() + "/";
@@ -122,14 +123,7 @@ protected:
         machine.ipHelper.socketOwners[inode] = pid;
         machine.processes.processes[pid] = platform::ProcessImage{path, startTime};
     }
-    std::vector<std::string> messageTexts() const {
-        std::vector<std::string> texts;
-        for (const auto& box : machine.shell.messageBoxes) texts.push_back(box.text);
-        return texts;
-    }
 
-    TempDir dir;
-    platform::sim::SimMachine machine;
     core::MonitorCore core;
     FakeListView view;
     connections::ConnectionViewer viewer;

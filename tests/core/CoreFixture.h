@@ -58,8 +58,22 @@ public:
     int trayMenus = 0;
 };
 
+// The simulated machine and a fresh folder, which the fixtures below build on.
+class SimMachineTest : public ::testing::Test {
+protected:
+    // The texts of the message boxes shown so far, in order.
+    std::vector<std::string> messageTexts() const {
+        std::vector<std::string> texts;
+        for (const auto& box : machine.shell.messageBoxes) texts.push_back(box.text);
+        return texts;
+    }
+
+    TempDir dir;
+    platform::sim::SimMachine machine;
+};
+
 // A monitor core on the simulated machine, with a fresh application folder.
-class CoreTest : public ::testing::Test {
+class CoreTest : public SimMachineTest {
 protected:
     CoreTest() {
         core = std::make_unique<core::MonitorCore>(machine.platform());
@@ -71,14 +85,7 @@ protected:
     // Writes setting.ini with the given section body lines (CR LF ended).
     void writeSettings(const std::string& body) { writeFileBytes(appFile("setting.ini"), "[main]\r\n" + body); }
     std::vector<std::string> logLines() const { return core->form2.lblJu.lines(); }
-    std::vector<std::string> messageTexts() const {
-        std::vector<std::string> texts;
-        for (const auto& box : machine.shell.messageBoxes) texts.push_back(box.text);
-        return texts;
-    }
 
-    TempDir dir;
-    platform::sim::SimMachine machine;
     FakeView view;
     std::unique_ptr<core::MonitorCore> core;
 };

@@ -19,7 +19,7 @@ namespace {
 using ::testing::ElementsAre;
 
 // The main window with its connection viewer on the simulated machine, online.
-class ConnectionListWidgetTest : public ::testing::Test {
+class ConnectionListWidgetTest : public SimMachineTest {
 protected:
     ConnectionListWidgetTest() : core(machine.platform()), window(core), connections(core, window) {
         core.setView(&window);
@@ -73,14 +73,7 @@ protected:
         mouse(QEvent::MouseButtonRelease, button, item);
     }
     connections::ConnectionViewer& viewer() { return connections.viewer; }
-    std::vector<std::string> messageTexts() const {
-        std::vector<std::string> texts;
-        for (const auto& box : machine.shell.messageBoxes) texts.push_back(box.text);
-        return texts;
-    }
 
-    TempDir dir;
-    platform::sim::SimMachine machine;
     core::MonitorCore core;
     core::Form2 window;
     connections::MainWindowConnections connections;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../CoreFixture.h"
 #include "DialogLauncher.h"
 #include "FileIo.h"
 #include "Form2.h"
@@ -23,7 +24,7 @@ inline constexpr const char* kSettings =
 
 // The main window and the monitor core on the simulated machine, with the options
 // dialog and the About box on their hooks, as the program wires them.
-class DialogTest : public ::testing::Test {
+class DialogTest : public SimMachineTest {
 protected:
     DialogTest() : core(machine.platform()), window(core), dialogs(core, window, &window) {
         core.setView(&window);
@@ -52,14 +53,6 @@ protected:
         return n;
     }
 
-    std::vector<std::string> messageTexts() const {
-        std::vector<std::string> texts;
-        for (const auto& box : machine.shell.messageBoxes) texts.push_back(box.text);
-        return texts;
-    }
-
-    TempDir dir;
-    platform::sim::SimMachine machine;
     core::MonitorCore core;
     core::Form2 window;
     core::DialogLauncher dialogs;
