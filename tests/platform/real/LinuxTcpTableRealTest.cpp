@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "LinuxIpHelper.h"
@@ -32,6 +33,52 @@ using platform::linuxos::LinuxIpHelper;
 using namespace std::chrono_literals;
 
 const std::uint32_t kLoopback = htonl(INADDR_LOOPBACK);
+
+// A listening socket of the test's own on address, closed when it goes.
+struct Listener {
+    explicit Listener(const char* address) : fd(listenTcp(address)), port(fd >= 0 ? localPortOf(fd) : 0) {}
+    ~Listener() {
+        if (fd >= 0) ::close(fd);
+    }
+    Listener(const Listener&) = delete;
+    Listener& operator=(const Listener&) = delete;
+
+    int fd;
+    std::uint16_t port;
+};
+
+// A client connected to a listener from address and localPort (0: any), and the side
+// the listener accepted for it; both closed when it goes (unless a test took them).
+struct Connection {
+    explicit Connection(const Listener& listener, std::uint16_t localPort = 0, const char* address = "127.0.0.1")
+        : client(connectTcp(address, listener.port, localPort)), accepted(acceptTcp(listener.fd)) {}
+    ~Connection() {
+        for (const int fd : {client, accepted})
+            if (fd >= 0) ::close(fd);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    bool open() const { return client >= 0 && accepted >= 0; }
+
+    int client;
+    int accepted;
+};
+
+std::uint16_t portOf(std::uint32_t field) { return ntohs(static_cast<std::uint16_t>(field & 0xFFFFu)); }
+
+std::optional<MibTcpExRow> findRow(const std::vector<MibTcpExRow>& table, std::uint16_t localPort,
+                                   std::uint16_t remotePort) {
+    for (const auto& row : table)
+        if (portOf(row.dwLocalPort) == localPort && portOf(row.dwRemotePort) == remotePort) return row;
+    return std::nullopt;
+}
+
+std::vector<MibTcpExRow> fetch(LinuxIpHelper& helper) {
+    std::vector<MibTcpExRow> table;
+    EXPECT_EQ(helper.AllocateAndGetTcpExTableFromStack(table), NERR_Success);
+    return table;
+}
 
 // Each test runs in a network namespace of its own with the loopback link up, so
 // the table holds exactly the test's sockets.
@@ -53,24 +100,24 @@ protected:
         });
     }
 
+    // Runs body inside the namespace with one connection to a 127.0.0.1 listener, a
+    // helper, and the table's row of the connection's client side.
+    void withOneConnection(const std::function<void(const Connection&, LinuxIpHelper&, const MibTcpExRow&)>& body) {
+        inNamespace([&] {
+            const Listener listener("127.0.0.1");
+            ASSERT_GE(listener.fd, 0);
+            const Connection connection(listener);
+            ASSERT_TRUE(connection.open());
+            LinuxIpHelper helper;
+            const auto row = findRow(fetch(helper), localPortOf(connection.client), listener.port);
+            ASSERT_TRUE(row);
+            body(connection, helper, *row);
+        });
+    }
+
     NetnsLab lab_;
     std::string netns_;
 };
-
-std::uint16_t portOf(std::uint32_t field) { return ntohs(static_cast<std::uint16_t>(field & 0xFFFFu)); }
-
-std::optional<MibTcpExRow> findRow(const std::vector<MibTcpExRow>& table, std::uint16_t localPort,
-                                   std::uint16_t remotePort) {
-    for (const auto& row : table)
-        if (portOf(row.dwLocalPort) == localPort && portOf(row.dwRemotePort) == remotePort) return row;
-    return std::nullopt;
-}
-
-std::vector<MibTcpExRow> fetch(LinuxIpHelper& helper) {
-    std::vector<MibTcpExRow> table;
-    EXPECT_EQ(helper.AllocateAndGetTcpExTableFromStack(table), NERR_Success);
-    return table;
-}
 
 // Fetches until the row of the two ports is in state (or, for 0, gone); the last table.
 std::vector<MibTcpExRow> fetchUntil(LinuxIpHelper& helper, std::uint16_t localPort, std::uint16_t remotePort,
@@ -102,14 +149,13 @@ std::string ownExecutable() {
 
 TEST_F(LinuxTcpTableReal, ConnectionsOfTheTestAppearWithTheirStatesOwnerAndPath) {
     inNamespace([&] {
-        const int listener = listenTcp("127.0.0.1");
-        ASSERT_GE(listener, 0);
-        const std::uint16_t server = localPortOf(listener);
-        const int client = connectTcp("127.0.0.1", server);
-        const int accepted = acceptTcp(listener);
-        ASSERT_GE(client, 0);
-        ASSERT_GE(accepted, 0);
-        const std::uint16_t clientPort = localPortOf(client);
+        const Listener listener("127.0.0.1");
+        ASSERT_GE(listener.fd, 0);
+        const std::uint16_t server = listener.port;
+        Connection connection(listener);
+        ASSERT_GE(connection.client, 0);
+        ASSERT_GE(connection.accepted, 0);
+        const std::uint16_t clientPort = localPortOf(connection.client);
 
         IdlePump pump;  // owners are resolved on a worker while this thread yields
         LinuxIpHelper helper(pump);
@@ -146,7 +192,7 @@ TEST_F(LinuxTcpTableReal, ConnectionsOfTheTestAppearWithTheirStatesOwnerAndPath)
         EXPECT_EQ(image->path, ownExecutable());
 
         // The client ends its side: it waits in FIN_WAIT2 while the server side is in CLOSE_WAIT.
-        ASSERT_EQ(::shutdown(client, SHUT_WR), 0);
+        ASSERT_EQ(::shutdown(connection.client, SHUT_WR), 0);
         table = fetchUntil(helper, clientPort, server, platform::MIB_TCP_STATE_FIN_WAIT2);
         ASSERT_TRUE(findRow(table, server, clientPort));
         EXPECT_EQ(findRow(table, server, clientPort)->dwState, platform::MIB_TCP_STATE_CLOSE_WAIT);
@@ -154,7 +200,7 @@ TEST_F(LinuxTcpTableReal, ConnectionsOfTheTestAppearWithTheirStatesOwnerAndPath)
         EXPECT_EQ(findRow(table, clientPort, server)->dwState, platform::MIB_TCP_STATE_FIN_WAIT2);
 
         // The server closes too: the client's side lingers in TIME_WAIT, which no process holds.
-        ::close(accepted);
+        ::close(std::exchange(connection.accepted, -1));
         table = fetchUntil(helper, clientPort, server, platform::MIB_TCP_STATE_TIME_WAIT);
         helper.ResolveTcpOwners(table);
         const auto waiting = findRow(table, clientPort, server);
@@ -162,22 +208,18 @@ TEST_F(LinuxTcpTableReal, ConnectionsOfTheTestAppearWithTheirStatesOwnerAndPath)
         EXPECT_EQ(waiting->dwState, platform::MIB_TCP_STATE_TIME_WAIT);
         EXPECT_EQ(waiting->inode, 0u);
         EXPECT_EQ(waiting->dwProcessId, 0u);
-        ::close(client);
-        ::close(listener);
     });
 }
 
 TEST_F(LinuxTcpTableReal, Ipv4ClientOfADualStackListenerAppearsAsIpv4) {
     inNamespace([&] {
-        const int listener = listenTcp("::");
-        ASSERT_GE(listener, 0);
-        const std::uint16_t server = localPortOf(listener);
-        const int client4 = connectTcp("127.0.0.1", server);
-        const int accepted4 = acceptTcp(listener);
-        const int client6 = connectTcp("::1", server);
-        const int accepted6 = acceptTcp(listener);
-        ASSERT_TRUE(client4 >= 0 && accepted4 >= 0 && client6 >= 0 && accepted6 >= 0);
-        const std::uint16_t port4 = localPortOf(client4);
+        const Listener listener("::");
+        ASSERT_GE(listener.fd, 0);
+        const std::uint16_t server = listener.port;
+        const Connection v4(listener);
+        const Connection v6(listener, 0, "::1");
+        ASSERT_TRUE(v4.open() && v6.open());
+        const std::uint16_t port4 = localPortOf(v4.client);
 
         LinuxIpHelper helper;
         auto table = fetch(helper);
@@ -193,7 +235,6 @@ TEST_F(LinuxTcpTableReal, Ipv4ClientOfADualStackListenerAppearsAsIpv4) {
             EXPECT_EQ(row->dwRemoteAddr, kLoopback);
             EXPECT_EQ(row->dwProcessId, static_cast<std::uint32_t>(::getpid()));
         }
-        for (const int fd : {client4, accepted4, client6, accepted6, listener}) ::close(fd);
     });
 }
 
@@ -203,15 +244,13 @@ TEST_F(LinuxTcpTableReal, CloseResetsThatConnectionAndLeavesItsNeighbourAlone) {
     for (const char* listenAddress : {"127.0.0.1", "::"}) {
         SCOPED_TRACE(listenAddress);
         inNamespace([&] {
-            const int listener = listenTcp(listenAddress);
-            ASSERT_GE(listener, 0);
-            const std::uint16_t server = localPortOf(listener);
+            const Listener listener(listenAddress);
+            ASSERT_GE(listener.fd, 0);
+            const std::uint16_t server = listener.port;
             constexpr std::uint16_t kPortA = 40100, kPortB = 40101;
-            const int clientA = connectTcp("127.0.0.1", server, kPortA);
-            const int acceptedA = acceptTcp(listener);
-            const int clientB = connectTcp("127.0.0.1", server, kPortB);
-            const int acceptedB = acceptTcp(listener);
-            ASSERT_TRUE(clientA >= 0 && acceptedA >= 0 && clientB >= 0 && acceptedB >= 0);
+            const Connection a(listener, kPortA);
+            const Connection b(listener, kPortB);
+            ASSERT_TRUE(a.open() && b.open());
 
             LinuxIpHelper helper;
             const auto table = fetch(helper);
@@ -219,37 +258,34 @@ TEST_F(LinuxTcpTableReal, CloseResetsThatConnectionAndLeavesItsNeighbourAlone) {
             ASSERT_TRUE(serverSideA);
             ASSERT_EQ(helper.SetTcpEntry(deleteRecordOf(*serverSideA)), NERR_Success);
 
-            EXPECT_EQ(readError(clientA), ECONNRESET);
-            EXPECT_TRUE(exchangeByte(clientB, acceptedB));
+            EXPECT_EQ(readError(a.client), ECONNRESET);
+            EXPECT_TRUE(exchangeByte(b.client, b.accepted));
             const auto after = fetch(helper);
             EXPECT_FALSE(findRow(after, server, kPortA));
             EXPECT_TRUE(findRow(after, server, kPortB));
             EXPECT_TRUE(findRow(after, kPortB, server));
-            for (const int fd : {clientA, acceptedA, clientB, acceptedB, listener}) ::close(fd);
         });
     }
 }
 
 TEST_F(LinuxTcpTableReal, CloseOfAConnectionReplacedOnTheSameAddressesClosesNothing) {
     inNamespace([&] {
-        const int listener = listenTcp("127.0.0.1");
-        ASSERT_GE(listener, 0);
-        const std::uint16_t server = localPortOf(listener);
+        const Listener listener("127.0.0.1");
+        ASSERT_GE(listener.fd, 0);
+        const std::uint16_t server = listener.port;
         constexpr std::uint16_t kClientPort = 40200;
-        const int oldClient = connectTcp("127.0.0.1", server, kClientPort);
-        const int oldAccepted = acceptTcp(listener);
-        ASSERT_TRUE(oldClient >= 0 && oldAccepted >= 0);
+        Connection old(listener, kClientPort);
+        ASSERT_TRUE(old.open());
 
         LinuxIpHelper helper;
         const auto oldRow = findRow(fetch(helper), kClientPort, server);
         ASSERT_TRUE(oldRow);
-        closeWithReset(oldClient);
-        ::close(oldAccepted);
+        closeWithReset(std::exchange(old.client, -1));
+        ::close(std::exchange(old.accepted, -1));
         ASSERT_FALSE(findRow(fetchUntil(helper, kClientPort, server, 0), kClientPort, server));
 
-        const int client = connectTcp("127.0.0.1", server, kClientPort);
-        const int accepted = acceptTcp(listener);
-        ASSERT_TRUE(client >= 0 && accepted >= 0);
+        const Connection replacement(listener, kClientPort);
+        ASSERT_TRUE(replacement.open());
         const auto newRow = findRow(fetch(helper), kClientPort, server);
         ASSERT_TRUE(newRow);
         ASSERT_EQ(newRow->dwLocalPort, oldRow->dwLocalPort);
@@ -257,11 +293,10 @@ TEST_F(LinuxTcpTableReal, CloseOfAConnectionReplacedOnTheSameAddressesClosesNoth
         ASSERT_NE(newRow->cookie, oldRow->cookie);
 
         EXPECT_NE(helper.SetTcpEntry(deleteRecordOf(*oldRow)), NERR_Success);
-        EXPECT_TRUE(exchangeByte(client, accepted));
+        EXPECT_TRUE(exchangeByte(replacement.client, replacement.accepted));
         // The same record with the new cookie does close it: only the cookie kept it alive.
         EXPECT_EQ(helper.SetTcpEntry(deleteRecordOf(*newRow)), NERR_Success);
-        EXPECT_EQ(readError(accepted), ECONNRESET);
-        for (const int fd : {client, accepted, listener}) ::close(fd);
+        EXPECT_EQ(readError(replacement.accepted), ECONNRESET);
     });
 }
 
@@ -275,39 +310,18 @@ bool dropNetAdminOfThisThread() {
 }
 
 TEST_F(LinuxTcpTableReal, CloseWithoutTheRightToCloseFailsAndLeavesTheConnection) {
-    inNamespace([&] {
-        const int listener = listenTcp("127.0.0.1");
-        ASSERT_GE(listener, 0);
-        const std::uint16_t server = localPortOf(listener);
-        const int client = connectTcp("127.0.0.1", server);
-        const int accepted = acceptTcp(listener);
-        ASSERT_TRUE(client >= 0 && accepted >= 0);
-        LinuxIpHelper helper;
-        const auto row = findRow(fetch(helper), localPortOf(client), server);
-        ASSERT_TRUE(row);
-
+    withOneConnection([&](const Connection& connection, LinuxIpHelper&, const MibTcpExRow& row) {
         runOnThread([&] {  // a thread of this namespace, as an ordinary user would be
             ASSERT_TRUE(dropNetAdminOfThisThread());
             LinuxIpHelper unprivileged;
-            EXPECT_EQ(unprivileged.SetTcpEntry(deleteRecordOf(*row)), platform::ERROR_ACCESS_DENIED);
+            EXPECT_EQ(unprivileged.SetTcpEntry(deleteRecordOf(row)), platform::ERROR_ACCESS_DENIED);
         });
-        EXPECT_TRUE(exchangeByte(client, accepted));
-        for (const int fd : {client, accepted, listener}) ::close(fd);
+        EXPECT_TRUE(exchangeByte(connection.client, connection.accepted));
     });
 }
 
 TEST_F(LinuxTcpTableReal, SetTcpEntryRefusesOtherStatesAndCookiesNoSocketHas) {
-    inNamespace([&] {
-        const int listener = listenTcp("127.0.0.1");
-        ASSERT_GE(listener, 0);
-        const std::uint16_t server = localPortOf(listener);
-        const int client = connectTcp("127.0.0.1", server);
-        const int accepted = acceptTcp(listener);
-        ASSERT_TRUE(client >= 0 && accepted >= 0);
-        LinuxIpHelper helper;
-        const auto row = findRow(fetch(helper), localPortOf(client), server);
-        ASSERT_TRUE(row);
-
+    withOneConnection([&](const Connection& connection, LinuxIpHelper& helper, const MibTcpExRow& row) {
         struct Case {
             const char* what;
             std::function<void(MibTcpRow&)> change;
@@ -320,12 +334,11 @@ TEST_F(LinuxTcpTableReal, SetTcpEntryRefusesOtherStatesAndCookiesNoSocketHas) {
             {"another remote port", [](MibTcpRow& r) { r.dwRemotePort = htons(1); }, platform::ERROR_FILE_NOT_FOUND},
         };
         for (const auto& c : cases) {
-            MibTcpRow record = deleteRecordOf(*row);
+            MibTcpRow record = deleteRecordOf(row);
             c.change(record);
             EXPECT_EQ(helper.SetTcpEntry(record), c.status) << c.what;
         }
-        EXPECT_TRUE(exchangeByte(client, accepted));
-        for (const int fd : {client, accepted, listener}) ::close(fd);
+        EXPECT_TRUE(exchangeByte(connection.client, connection.accepted));
     });
 }
 
