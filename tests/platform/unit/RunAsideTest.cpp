@@ -175,27 +175,47 @@ TEST(RunAsideTest, WithoutTheApplicationsEventLoopItBlocksUntilDone) {
     EXPECT_EQ(result, 7);
 }
 
+// What the waits of the nested tests noted, in order, from whichever thread.
+class Order {
+public:
+    void note(const char* what) {
+        std::lock_guard lock(mutex_);
+        notes_.emplace_back(what);
+    }
+    std::vector<std::string> notes() const {
+        std::lock_guard lock(mutex_);
+        return notes_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> notes_;
+};
+
+// The inner wait: a call of 300 ms, then "inner returned".
+void innerWait(EventPump& pump, Order& order) {
+    runAside(pump, [] { std::this_thread::sleep_for(300ms); });
+    order.note("inner returned");
+}
+
+// The outer wait: a call that ends after 30 ms ("outer call ended"), then "outer returned".
+void outerWait(EventPump& pump, Order& order) {
+    runAside(pump, [&] {
+        std::this_thread::sleep_for(30ms);
+        order.note("outer call ended");
+    });
+    order.note("outer returned");
+}
+
 // A wait that starts inside another's yield ends first; the outer one, whose call
 // ended meanwhile, then goes on by itself.
 TEST(RunAsideTest, NestedWaitEndsFirstAndTheOuterNoticesItsOwnEnd) {
     HookThenSleepPump pump;
-    std::vector<std::string> order;
-    std::mutex orderMutex;
-    auto note = [&](const char* what) {
-        std::lock_guard lock(orderMutex);
-        order.emplace_back(what);
-    };
-    pump.hook = [&] {
-        runAside(pump, [&] { std::this_thread::sleep_for(300ms); });
-        note("inner returned");
-    };
+    Order order;
+    pump.hook = [&] { innerWait(pump, order); };
     Watchdog watchdog(pump);
-    runAside(pump, [&] {
-        std::this_thread::sleep_for(30ms);
-        note("outer call ended");
-    });
-    note("outer returned");
-    EXPECT_THAT(order, ElementsAre("outer call ended", "inner returned", "outer returned"));
+    outerWait(pump, order);
+    EXPECT_THAT(order.notes(), ElementsAre("outer call ended", "inner returned", "outer returned"));
     EXPECT_FALSE(watchdog.fired) << "the outer wait slept through its own end";
 }
 
@@ -205,28 +225,18 @@ TEST(RunAsideTest, NestedWaitEndsFirstAndTheOuterNoticesItsOwnEnd) {
 TEST(RunAsideTest, NestedWaitInTheQtEventLoop) {
     CountingQtPump pump;
     QtWatchdog watchdog;
-    std::vector<std::string> order;
-    std::mutex orderMutex;
-    auto note = [&](const char* what) {
-        std::lock_guard lock(orderMutex);
-        order.emplace_back(what);
-    };
+    Order order;
     bool started = false;
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [&] {
             if (started) return;
             started = true;
-            runAside(pump, [&] { std::this_thread::sleep_for(300ms); });
-            note("inner returned");
+            innerWait(pump, order);
         },
         Qt::QueuedConnection);
-    runAside(pump, [&] {
-        std::this_thread::sleep_for(30ms);
-        note("outer call ended");
-    });
-    note("outer returned");
-    EXPECT_THAT(order, ElementsAre("outer call ended", "inner returned", "outer returned"));
+    outerWait(pump, order);
+    EXPECT_THAT(order.notes(), ElementsAre("outer call ended", "inner returned", "outer returned"));
     EXPECT_FALSE(watchdog.fired) << "the outer wait slept through its own end";
 }
 
