@@ -21,15 +21,23 @@ class LanToolsRealTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         if (!sambaUnavailableReason().empty()) return;
-        server = std::make_unique<SambaServer>(SambaServerOptions{true, true});
-        mastered = server->awaitMasterBrowser(120s);
+        // nmbd's election is its own: a server that has not become the master browser
+        // in a minute is started again (twice at most), and the last stuck one's log is
+        // kept for the report.
+        for (int attempt = 0; attempt < 3 && !mastered; ++attempt) {
+            if (server) earlierLog = server->logTail();
+            server.reset();
+            server = std::make_unique<SambaServer>(SambaServerOptions{true, true});
+            mastered = server->awaitMasterBrowser(60s);
+        }
     }
     static void TearDownTestSuite() { server.reset(); }
 
     void SetUp() override {
         ZENT_REQUIRE_SAMBA();
         ASSERT_NE(server, nullptr);
-        ASSERT_TRUE(mastered) << "nmbd did not become the master browser:\n" << server->logTail();
+        ASSERT_TRUE(mastered) << "nmbd did not become the master browser:\n"
+                              << earlierLog << "\n(started again)\n" << server->logTail();
     }
 
     // Runs the probe in the clients' namespace with the clients' conf; what it
@@ -53,10 +61,12 @@ protected:
 
     static std::unique_ptr<SambaServer> server;
     static bool mastered;
+    static std::string earlierLog;
 };
 
 std::unique_ptr<SambaServer> LanToolsRealTest::server;
 bool LanToolsRealTest::mastered = false;
+std::string LanToolsRealTest::earlierLog;
 
 std::string upper(std::string text) {
     for (auto& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
