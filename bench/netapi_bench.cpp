@@ -22,6 +22,7 @@
 #define ZENT_HAVE_SAMBA_FIXTURE 1
 #endif
 
+#ifdef ZENT_HAVE_SAMBA_FIXTURE
 namespace {
 
 using zent::platform::linuxos::ChildLimits;
@@ -79,9 +80,8 @@ void BM_SessionPassAlone(benchmark::State& state) {
         benchmark::DoNotOptimize(sessions.records.data());
     }
 }
-
-
 }  // namespace
+#endif
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
