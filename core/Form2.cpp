@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <functional>
 #include <vector>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -226,6 +229,11 @@ std::string Form2::GetTempDir() const { return core_.platform.system->GetTempPat
 void endProcessNow() {
     platform::runProcessEndHook();  // the tools still running go with the program
     std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+    // _Exit skips the leak check that a sanitized build runs at exit: run it here,
+    // so that a leak still fails the run (it ends the process when it finds one).
+    __lsan_do_leak_check();
+#endif
     std::_Exit(0);
 }
 
