@@ -44,6 +44,9 @@ inline constexpr const char* Session50User = " USER名 : ";
 inline constexpr const char* Session50Time = " 時間 : ";
 inline constexpr const char* Session50Sent = " 送信数 : ";
 inline constexpr const char* Session50Received = " 受信数 : ";
+// The session list could not be read: this, the status, then the end.
+inline constexpr const char* SessionsUnreadable = "  共有セッションを取得できませんでした（エラーNo.";
+inline constexpr const char* SessionsUnreadableEnd = "）。";
 // List violations: reason, machine, then the cut.
 inline constexpr const char* DenyViolation = "  アクセス拒否違反の為､";
 inline constexpr const char* AllowViolation = "  アクセス許可違反の為､";

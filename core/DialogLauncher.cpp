@@ -51,14 +51,21 @@ frmAbout* DialogLauncher::aboutBox() const {
 }
 
 void DialogLauncher::showOptionsDialog() {
-    // An open dialog comes forward with its edits; there is never a second one.
+    // An open dialog comes forward with its edits; there is never a second one,
+    // also while one is loading (its message box lets clicks through): that one
+    // shows when its load is done.
+    if (loadingOptions_) return;
     if (frmOPTION* open = optionsDialog()) {
         bringForward(*open);
         return;
     }
     auto* dialog = new frmOPTION(core_, mainWindow_, parent_);
     options_ = dialog;
+    loadingOptions_ = true;
     dialog->Form_Load();
+    loadingOptions_ = false;
+    // Unloaded during its load (a tray click): it closes without being shown.
+    if (options_.isNull() || dialog->unloading()) return;
     centreOnScreen(*dialog);
     bringForward(*dialog);
 }

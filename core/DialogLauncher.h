@@ -34,6 +34,7 @@ private:
     MainWindowView& mainWindow_;
     QWidget* parent_;
     QPointer<frmOPTION> options_;
+    bool loadingOptions_ = false;
     QPointer<frmAbout> about_;
 };
 

@@ -116,6 +116,8 @@ public:
 private:
     void handleSession(const std::string& machine, const std::string& user, const std::string& clientType,
                        SessionPassState& pass);
+    // Logs that the session list could not be read, once per run of failed reads.
+    void noteUnreadSessions(std::uint32_t status);
     std::string trafficFigures(const char* sentLabel, const char* receivedLabel) const;
     void sampleCounter(std::uint64_t reading, std::uint64_t& now, std::uint64_t& previous,
                        std::optional<std::uint64_t>& delta, std::string& cell, unsigned bits, bool toGraph);
@@ -131,6 +133,7 @@ private:
     bool trayRemoved_ = false;
     bool loadingLog_ = false;      // a Load is reading its file
     bool capSaveFailing_ = false;  // the cap's last save failed and said so
+    bool sessionsUnreadable_ = false;  // the last session read failed and said so
     std::uint64_t monitorRun_ = 0;  // counts starts and stops
     std::uint64_t tickRun_ = 0;     // monitorRun_ when the running tick began
     std::optional<std::size_t> sampledPosition_;  // the table row the counters were last read from

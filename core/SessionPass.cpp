@@ -14,6 +14,14 @@ bool listNames(const MachineList& list, const std::string& machine) {
 
 }  // namespace
 
+void MonitorCore::noteUnreadSessions(std::uint32_t status) {
+    // Said once while the reads keep failing, so the count of 0 is not taken for
+    // "nobody connected" (smbstatus refuses an ordinary user, for one).
+    if (sessionsUnreadable_) return;
+    sessionsUnreadable_ = true;
+    addStampedLine(texts::SessionsUnreadable + std::to_string(status) + texts::SessionsUnreadableEnd);
+}
+
 std::string MonitorCore::trafficFigures(const char* sentLabel, const char* receivedLabel) const {
     return std::string(sentLabel) + FormatByteSize(countCellBytes(form2.lblSoJu[1])) + receivedLabel +
            FormatByteSize(countCellBytes(form2.lblSoJu[0]));
@@ -54,7 +62,11 @@ void MonitorCore::RefreshSessions(const std::string& serverName) {
             if (tickOvertaken()) break;
             const platform::SessionEnumPage page = platform.netApi->NetSessionEnum2(platform::MAX_PREFERRED_LENGTH, resume);
             if (tickOvertaken()) break;
-            if (page.status != platform::NERR_Success && page.status != platform::ERROR_MORE_DATA) break;
+            if (page.status != platform::NERR_Success && page.status != platform::ERROR_MORE_DATA) {
+                noteUnreadSessions(page.status);
+                break;
+            }
+            sessionsUnreadable_ = false;
             const std::size_t read = std::min<std::size_t>(page.entriesread, page.records.size());
             if (g.settings.PacketFlag == 1 && read == 0 && form2.lblSoJu[0] != "0")
                 addStampedLine(trafficFigures(texts::TrafficSent, texts::TrafficReceived));

@@ -217,7 +217,11 @@ frmOPTION::~frmOPTION() {
 }
 
 void frmOPTION::Form_Load() {
+    // The load's message box runs clicks meanwhile: one that unloads the dialog
+    // closes it when the load returns, not under it.
+    HandlerScope scope(*this);
     const OptionsFields fields = model_.Form_Load();
+    if (unloadPending_) return;
     Combo1->clear();
     for (const auto& entry : fields.Combo1) Combo1->addItem(QString::fromStdString(entry));
     showFields(fields);
@@ -277,6 +281,8 @@ void frmOPTION::Command1_Click() {
         box->selectAll();
         return;
     }
+    // A file not written: the dialog stays with the edits, for another OK or Cancel.
+    if (!result.allWritten()) return;
     finish();
 }
 

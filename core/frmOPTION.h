@@ -44,7 +44,8 @@ public:
     frmOPTION(MonitorCore& core, MainWindowView& mainWindow, QWidget* parent = nullptr);
     ~frmOPTION() override;
 
-    // Reads the lists and settings afresh into the controls.
+    // Reads the lists and settings afresh into the controls. An unload while it
+    // waits on a message box closes the dialog when it returns (unloading()).
     void Form_Load();
     // Closes without saving and leaves the main window as it is. While a handler
     // waits on a message box or the colour dialog, the dialog hides at once and

@@ -175,7 +175,58 @@ TEST_F(SessionPassTest, ServerDownKeepsTheProgramGoing) {
     pass();
     EXPECT_EQ(core->form2.Label1[1], "接続数 : 0");
     EXPECT_EQ(core->g.TrayTip, "Zent_Quonda  －監視中－");
-    EXPECT_TRUE(logLines().empty());
+    EXPECT_THAT(logLines(), ElementsAre("[2004/06/12 09:05:07]  共有セッションを取得できませんでした（エラーNo.5）。"));
+}
+
+// One pass: the server's status, whether it lists a session, and the lines the pass adds.
+struct UnreadStep {
+    std::uint32_t status;
+    bool session;
+    std::vector<std::string> lines;
+};
+
+TEST_F(SessionPassTest, AnUnreadableSessionListIsLoggedOncePerRunOfFailedReads) {
+    const std::string stamp = "[2004/06/12 09:05:07]";
+    const std::string denied = stamp + "  共有セッションを取得できませんでした（エラーNo.5）。";
+    const std::string seen = stamp + "  PC : A USER : taro OS : SMB3_11 送信 : 100 バイト 受信 : 2.00 KB";
+    const std::string traffic = stamp + "  送信 : 100 バイト  受信 : 2.00 KB";
+    const std::vector<UnreadStep> steps{
+        {platform::ERROR_ACCESS_DENIED, false, {denied}},
+        {platform::ERROR_ACCESS_DENIED, false, {}},
+        {platform::ERROR_ACCESS_DENIED, true, {}},
+        {platform::NERR_Success, true, {seen}},  // a read ends the run
+        {platform::ERROR_ACCESS_DENIED, false, {denied}},
+        {platform::NERR_Success, false, {traffic}},
+        {platform::NERR_ServiceNotInstalled, false, {stamp + "  共有セッションを取得できませんでした（エラーNo.2184）。"}},
+        {platform::ERROR_TIMEOUT, false, {}},
+    };
+    std::size_t logged = 0;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE("pass " + std::to_string(i + 1));
+        const UnreadStep& step = steps[i];
+        machine.netApi.sessionStatus = step.status;
+        machine.netApi.sessions.clear();
+        if (step.session) machine.netApi.sessions = {session("A", "taro")};
+        pass();
+        const auto lines = logLines();
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(logged), lines.end()), step.lines);
+        logged = lines.size();
+        // A failed read counts no session, as the pass says.
+        const bool read = step.status == platform::NERR_Success;
+        EXPECT_EQ(core->form2.Label1[1], read && step.session ? "接続数 : 1" : "接続数 : 0");
+        EXPECT_EQ(core->g.IconWanted, read && step.session ? "zentneton.ico" : "zentnetoff.ico");
+        EXPECT_EQ(core->form2.Label1[0], "ｻｰﾊﾞ : SERVER");
+    }
+}
+
+TEST_F(SessionPassTest, AReadThatFailsAfterAPageIsLoggedAfterThatPagesSessions) {
+    machine.netApi.sessionPages = {{platform::ERROR_MORE_DATA, {session("A", "u1")}, 1, 2},
+                                   {platform::ERROR_ACCESS_DENIED, {}, 0, 0}};
+    pass();
+    EXPECT_THAT(logLines(),
+                ElementsAre("[2004/06/12 09:05:07]  PC : A USER : u1 OS : SMB3_11 送信 : 100 バイト 受信 : 2.00 KB",
+                            "[2004/06/12 09:05:07]  共有セッションを取得できませんでした（エラーNo.5）。"));
+    EXPECT_EQ(core->form2.Label1[1], "接続数 : 1");
 }
 
 TEST_F(SessionPassTest, CutQueueIsCutOnEveryTickUntilTheNextPassAndNamesItsOwnRows) {

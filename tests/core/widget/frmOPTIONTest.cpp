@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "DialogFixture.h"
 #include "ReadOnlyFile.h"
@@ -50,6 +52,17 @@ void whenColourDialogShows(QWidget* owner, std::function<void(QColorDialog*)> ac
     poll->start();
 }
 
+// Runs act inside an event loop of its own, as a message box's loop runs the
+// clicks made while it is open, and returns once what act posted is done.
+void runInsideBoxLoop(const std::function<void()>& act) {
+    QEventLoop boxLoop;
+    QTimer::singleShot(0, &boxLoop, [&] {
+        act();
+        QTimer::singleShot(0, &boxLoop, &QEventLoop::quit);
+    });
+    boxLoop.exec();
+}
+
 class OptionsDialogTest : public DialogTest {
 protected:
     frmOPTION* open() {
@@ -57,6 +70,17 @@ protected:
         return dialogs.optionsDialog();
     }
     std::array<std::string, 3> files() const { return {bytes("pcset.ini"), bytes("pcset2.ini"), bytes("setting.ini")}; }
+    int dialogObjects() const { return static_cast<int>(window.findChildren<frmOPTION*>().size()); }
+    // setting.ini without its section, so that the dialog's load says "読み込みエラー";
+    // act runs inside that box's loop, once.
+    void whileTheLoadSaysReadError(std::function<void()> act) {
+        writeFileBytes(appFile("setting.ini"), "[other]\r\nkey=v\r\n");
+        machine.shell.onMessageBox = [this, act = std::move(act)](const platform::sim::MessageBoxCall& box) {
+            if (box.text != "読み込みエラー" || ++readErrorBoxes > 1) return;
+            runInsideBoxLoop(act);
+        };
+    }
+    int readErrorBoxes = 0;
 };
 
 TEST_F(OptionsDialogTest, ControlsStandAtTheirPlacesWithTheirCaptions) {
@@ -556,8 +580,8 @@ TEST_P(OptionsFailedWriteTable, AFailedWriteIsReportedAndKeepsThatFileAndItsSett
     d->txtPC2[0]->setText("NEWDENY");
     d->cmbTIME->setCurrentIndex(2);  // 20
     const std::string old = bytes(locked);
-    ReadOnlyFile lock(appFile(locked));
-    ASSERT_TRUE(lock.mounted());
+    auto lock = std::make_unique<ReadOnlyFile>(appFile(locked));
+    ASSERT_TRUE(lock->mounted());
 
     d->Command1->click();
 
@@ -572,10 +596,60 @@ TEST_P(OptionsFailedWriteTable, AFailedWriteIsReportedAndKeepsThatFileAndItsSett
     EXPECT_EQ(bytes("pcset2.ini") == listFile("NG", {{0, "NEWDENY"}}), denyWritten);
     EXPECT_EQ(core.g.DenyList[1] == "NEWDENY", denyWritten);
     EXPECT_EQ(core.g.settings.LogInterval, settingsWritten ? "20" : "10");
-    EXPECT_EQ(window.Label1[3]->text(), settingsWritten ? "監視間隔 : 20 秒" : "ﾛｸﾞ間隔 : 10 秒");
+    EXPECT_EQ(core.form2.Label1[3], settingsWritten ? "監視間隔 : 20 秒" : "ﾛｸﾞ間隔 : 10 秒");
     // No temporary file is left beside them.
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+
+    // After the message the dialog stays open with every edit, and the main window hidden.
+    EXPECT_EQ(dialogs.optionsDialog(), d);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(d->ckPCOK->isChecked());
+    EXPECT_EQ(d->txtPC[0]->text(), "NEWALLOW");
+    EXPECT_EQ(d->txtPC2[0]->text(), "NEWDENY");
+    EXPECT_EQ(d->cmbTIME->currentText(), "20");
+
+    // Once the file can be written, OK again writes it and closes the dialog.
+    lock.reset();
+    machine.shell.messageBoxes.clear();
+    d->Command1->click();
+    EXPECT_TRUE(machine.shell.messageBoxes.empty());
+    EXPECT_EQ(bytes("pcset.ini"), listFile("OK", {{0, "NEWALLOW"}}));
+    EXPECT_EQ(bytes("pcset2.ini"), listFile("NG", {{0, "NEWDENY"}}));
+    EXPECT_EQ(core.g.DenyList[1], "NEWDENY");
+    EXPECT_EQ(core.g.settings.LogInterval, "20");
+    EXPECT_EQ(dialogs.optionsDialog(), nullptr);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.Label1[3]->text(), "監視間隔 : 20 秒");
+}
+
+TEST_F(OptionsDialogTest, CancelAfterAFailedWriteDiscardsTheEditsLeftInTheDialog) {
+    const std::string why = ReadOnlyFile::whyUnavailable();
+    if (!why.empty()) {
+        if (realTestsRequired()) FAIL() << why;
+        GTEST_SKIP() << why;
+    }
+    start();
+    frmOPTION* d = open();
+    ASSERT_NE(d, nullptr);
+    d->txtPC2[0]->setText("NEWDENY");
+    d->Check3->setChecked(true);
+    ReadOnlyFile lock(appFile("pcset2.ini"));
+    ASSERT_TRUE(lock.mounted());
+    d->Command1->click();
+    ASSERT_EQ(messageTexts(), std::vector<std::string>{"INIファイル書き込みエラー"});
+    ASSERT_EQ(dialogs.optionsDialog(), d);
+    const auto afterOk = files();
+    const core::Globals globals = core.g;
+
+    d->Command2->click();
+    EXPECT_EQ(files(), afterOk);
+    EXPECT_EQ(core.g.DenyList, globals.DenyList);
+    EXPECT_EQ(core.g.DenyList[1], "");
+    EXPECT_EQ(core.g.settings.BeepFlag, globals.settings.BeepFlag);
+    EXPECT_EQ(messageTexts().size(), 1u);
+    EXPECT_EQ(dialogs.optionsDialog(), nullptr);
+    EXPECT_TRUE(window.isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, OptionsFailedWriteTable, ::testing::Values("pcset.ini", "pcset2.ini", "setting.ini"),
@@ -620,6 +694,38 @@ TEST_F(OptionsDialogTest, ATrayLeftClickUnloadsTheDialogWithoutSavingAndTheMainW
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->txtPC[0]->text(), "");
     EXPECT_FALSE(again->Check3->isChecked());
+}
+
+TEST_F(OptionsDialogTest, ATrayLeftClickInsideTheLoadsMessageBoxUnloadsTheDialogOnceTheLoadIsDone) {
+    start();
+    whileTheLoadSaysReadError([this] { machine.shell.mouseOnTray(platform::WM_LBUTTONDOWN); });
+    core.cmdOPTION_Click();
+    EXPECT_EQ(readErrorBoxes, 1);
+    EXPECT_EQ(dialogs.optionsDialog(), nullptr);
+    EXPECT_EQ(openWindows<frmOPTION>(), 0);  // never shown
+    EXPECT_FALSE(window.isVisible());
+    deleteClosedWindows();
+    EXPECT_EQ(dialogObjects(), 0);
+
+    // The next opening loads a dialog afresh.
+    machine.shell.onMessageBox = nullptr;
+    writeFileBytes(appFile("setting.ini"), std::string("[main]\r\n") + kSettings);
+    ASSERT_NE(open(), nullptr);
+    EXPECT_EQ(openWindows<frmOPTION>(), 1);
+}
+
+TEST_F(OptionsDialogTest, TheOptionsButtonInsideTheLoadsMessageBoxOpensNoSecondDialog) {
+    start();
+    whileTheLoadSaysReadError([this] {
+        window.showWindow();  // as the tray's double click does
+        window.cmdOPTION->click();
+    });
+    core.cmdOPTION_Click();
+    EXPECT_EQ(readErrorBoxes, 1);
+    EXPECT_EQ(openWindows<frmOPTION>(), 1);
+    EXPECT_NE(dialogs.optionsDialog(), nullptr);
+    deleteClosedWindows();
+    EXPECT_EQ(dialogObjects(), 1);
 }
 
 TEST_F(OptionsDialogTest, ASwatchOpensQtsColourDialogAtBlackWithBlackCustomColours) {
