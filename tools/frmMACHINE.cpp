@@ -9,6 +9,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextCursor>
+#include <QTextOption>
 
 #include "GlobalAddress.h"
 #include "LanSurvey.h"
@@ -174,8 +175,12 @@ frmMACHINE::frmMACHINE(platform::Platform& platform, const std::string& computer
     placeOnPage(Frame4, 120, 420, 5715, 1635);
     Text8 = new QPlainTextEdit(Frame4);
     place(Text8, 120, 240, 5475, 1275);
+    // Long lines wrap at the box's width (anywhere when no word fits): the box
+    // scrolls only up and down.
     Text8->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Text8->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Text8->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Text8->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Text8->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     Text9 = statusBox(lan);
     Command2 = addButton(lan, texts::ButtonStartSurvey, 4500, &frmMACHINE::Command2_Click, this);
     Command6 = addButton(lan, texts::ButtonCancel, 3060, &frmMACHINE::Unload, this);

@@ -7,7 +7,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
@@ -263,6 +267,25 @@ TEST_F(frmMACHINETest, LanSurveyWritesItsLinesAndItsStatus) {
     runUntil([&] { return w.Command2->isEnabled(); });
     EXPECT_EQ(w.Text8->toPlainText(), "Microsoft Windows Network\n【WORKGROUP】\nKEIRI-PC,192.168.0.5,00:1A:2B:0C:0D:FF\n");
     EXPECT_EQ(w.Text9->text(), "完了しました。");
+}
+
+TEST_F(frmMACHINETest, ALongSurveyLineWrapsAndTheListScrollsOnlyUpAndDown) {
+    // A name without blanks that is wider than the box is broken where the box ends.
+    const std::string longName = "KEIRI-PC-NO-" + std::string(80, 'X');
+    machine.mpr.topLevel = {platform::sim::SimMpr::domainEntry("WORKGROUP")};
+    machine.mpr.domainMachines["WORKGROUP"] = {platform::sim::SimMpr::machineEntry(longName)};
+    frmMACHINE& w = window();
+    w.SSTab1->setCurrentIndex(3);
+    w.Command2->click();
+    runUntil([&] { return w.Command2->isEnabled(); });
+    ASSERT_EQ(w.Text8->toPlainText(), QString::fromStdString("Microsoft Windows Network\n【WORKGROUP】\n" + longName + ",,\n"));
+    QCoreApplication::processEvents();
+    const QTextBlock line = w.Text8->document()->findBlockByNumber(2);
+    ASSERT_NE(line.layout(), nullptr);
+    EXPECT_GT(line.layout()->lineCount(), 1);
+    EXPECT_EQ(w.Text8->horizontalScrollBar()->maximum(), 0);
+    EXPECT_FALSE(w.Text8->horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(w.Text8->verticalScrollBar()->isVisible());
 }
 
 TEST_F(frmMACHINETest, ClosingDuringTheSurveyEndsItWithoutWriting) {
