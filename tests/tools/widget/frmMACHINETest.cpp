@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
@@ -9,6 +12,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -174,6 +178,83 @@ TEST_F(frmMACHINETest, ARecipientThatIsNoNameIsRefusedWithoutASend) {
 TEST_F(frmMACHINETest, TheMessageHoldsFiftyCharacters) {
     window().Text6->setPlainText(QString(60, QChar(u'あ')));
     EXPECT_EQ(window().Text6->toPlainText(), QString(50, QChar(u'あ')));
+}
+
+// The message box takes at the cursor only what fits in 50 units as sent (a line
+// break is CR LF, two), as a box with a maximum length does.
+TEST_F(frmMACHINETest, TheMessageBoxRefusesAtTheCursorWhatWouldGoPastFiftyUnitsAsSent) {
+    const QString pair = QString::fromUtf8("😀");
+    const QString full(50, QChar(u'x'));
+    const QString digits = "0123456789012345678901234567890123456789012345";  // 46
+    enum class Input { Type, Enter, Paste, Compose };
+    struct Case {
+        const char* what;
+        QString before;
+        int cursor;
+        int selected;  // characters selected after the cursor
+        Input input;
+        QString given;
+        QString after;
+        int cursorAfter;
+    };
+    const Case cases[] = {
+        {"typing at the start of a full box", full, 0, 0, Input::Type, "a", full, 0},
+        {"typing in the middle of a full box", full, 20, 0, Input::Type, "ab", full, 20},
+        {"typing over a selection", full, 10, 2, Input::Type, "abc", full.left(10) + "ab" + full.mid(12), 12},
+        {"a paste in the middle", digits, 20, 0, Input::Paste, "ABCDEFGH", digits.left(20) + "ABCD" + digits.mid(20), 24},
+        {"a paste over a selection", full, 5, 3, Input::Paste, "123456", full.left(5) + "123" + full.mid(8), 8},
+        {"a pasted line break counts two", digits, 46, 0, Input::Paste, "A\r\nBC", digits + "A\nB", 49},
+        {"Enter in the last two units", QString(48, QChar(u'x')), 48, 0, Input::Enter, "", QString(48, QChar(u'x')) + "\n", 49},
+        {"Enter in the last unit", QString(49, QChar(u'x')), 0, 0, Input::Enter, "", QString(49, QChar(u'x')), 0},
+        {"a composed text", digits, 0, 0, Input::Compose, "会議室です", "会議室で" + digits, 4},
+        {"a character of two units in the last one", QString(49, QChar(u'x')), 49, 0, Input::Compose, pair, QString(49, QChar(u'x')), 49},
+    };
+    for (const Case& c : cases) {
+        QPlainTextEdit* box = window().Text6;
+        box->setPlainText(c.before);
+        QTextCursor cursor = box->textCursor();
+        cursor.setPosition(c.cursor);
+        cursor.setPosition(c.cursor + c.selected, QTextCursor::KeepAnchor);
+        box->setTextCursor(cursor);
+        switch (c.input) {
+            case Input::Type:
+                QTest::keyClicks(box, c.given);
+                break;
+            case Input::Enter:
+                QTest::keyClick(box, Qt::Key_Return);
+                break;
+            case Input::Paste:
+                QGuiApplication::clipboard()->setText(c.given);
+                QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+                break;
+            case Input::Compose: {
+                QInputMethodEvent composed;
+                composed.setCommitString(c.given);
+                QCoreApplication::sendEvent(box, &composed);
+                break;
+            }
+        }
+        EXPECT_EQ(box->toPlainText().toStdString(), c.after.toStdString()) << c.what;
+        EXPECT_EQ(box->textCursor().position(), c.cursorAfter) << c.what;
+    }
+}
+
+TEST_F(frmMACHINETest, WhatTheMessageBoxRefusedLeavesItsUndoAsItWas) {
+    QPlainTextEdit* box = window().Text6;
+    QTest::keyClicks(box, "hello ");
+    QGuiApplication::clipboard()->setText(QString(60, QChar(u'y')));
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    const QString full = "hello " + QString(44, QChar(u'y'));
+    ASSERT_EQ(box->toPlainText().toStdString(), full.toStdString());
+    box->moveCursor(QTextCursor::Start);
+    QTest::keyClicks(box, "z");
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(box->toPlainText().toStdString(), full.toStdString());
+    // The refused keys left no step behind: undo takes back the paste, redo brings it again.
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box->toPlainText().toStdString(), "hello ");
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(box->toPlainText().toStdString(), full.toStdString());
 }
 
 TEST_F(frmMACHINETest, ClosingDuringASendShowsNoBoxAndTheWindowGoes) {
