@@ -185,6 +185,8 @@ TEST_F(frmMACHINETest, TheMessageHoldsFiftyCharacters) {
 TEST_F(frmMACHINETest, TheMessageBoxRefusesAtTheCursorWhatWouldGoPastFiftyUnitsAsSent) {
     const QString pair = QString::fromUtf8("😀");
     const QString full(50, QChar(u'x'));
+    const QString x48(48, QChar(u'x'));
+    const QString x49(49, QChar(u'x'));
     const QString digits = "0123456789012345678901234567890123456789012345";  // 46
     enum class Input { Type, Enter, Paste, Compose };
     struct Case {
@@ -201,13 +203,14 @@ TEST_F(frmMACHINETest, TheMessageBoxRefusesAtTheCursorWhatWouldGoPastFiftyUnitsA
         {"typing at the start of a full box", full, 0, 0, Input::Type, "a", full, 0},
         {"typing in the middle of a full box", full, 20, 0, Input::Type, "ab", full, 20},
         {"typing over a selection", full, 10, 2, Input::Type, "abc", full.left(10) + "ab" + full.mid(12), 12},
-        {"a paste in the middle", digits, 20, 0, Input::Paste, "ABCDEFGH", digits.left(20) + "ABCD" + digits.mid(20), 24},
+        {"a paste in the middle", digits, 20, 0, Input::Paste, "ABCDEFGH",
+         digits.left(20) + "ABCD" + digits.mid(20), 24},
         {"a paste over a selection", full, 5, 3, Input::Paste, "123456", full.left(5) + "123" + full.mid(8), 8},
         {"a pasted line break counts two", digits, 46, 0, Input::Paste, "A\r\nBC", digits + "A\nB", 49},
-        {"Enter in the last two units", QString(48, QChar(u'x')), 48, 0, Input::Enter, "", QString(48, QChar(u'x')) + "\n", 49},
-        {"Enter in the last unit", QString(49, QChar(u'x')), 0, 0, Input::Enter, "", QString(49, QChar(u'x')), 0},
+        {"Enter in the last two units", x48, 48, 0, Input::Enter, "", x48 + "\n", 49},
+        {"Enter in the last unit", x49, 0, 0, Input::Enter, "", x49, 0},
         {"a composed text", digits, 0, 0, Input::Compose, "会議室です", "会議室で" + digits, 4},
-        {"a character of two units in the last one", QString(49, QChar(u'x')), 49, 0, Input::Compose, pair, QString(49, QChar(u'x')), 49},
+        {"a character of two units in the last one", x49, 49, 0, Input::Compose, pair, x49, 49},
     };
     for (const Case& c : cases) {
         QPlainTextEdit* box = window().Text6;
@@ -359,7 +362,7 @@ TEST_F(frmMACHINETest, ALongSurveyLineWrapsAndTheListScrollsOnlyUpAndDown) {
     w.SSTab1->setCurrentIndex(3);
     w.Command2->click();
     runUntil([&] { return w.Command2->isEnabled(); });
-    ASSERT_EQ(w.Text8->toPlainText(), QString::fromStdString("Microsoft Windows Network\n【WORKGROUP】\n" + longName + ",,\n"));
+    ASSERT_EQ(w.Text8->toPlainText().toStdString(), "Microsoft Windows Network\n【WORKGROUP】\n" + longName + ",,\n");
     QCoreApplication::processEvents();
     const QTextBlock line = w.Text8->document()->findBlockByNumber(2);
     ASSERT_NE(line.layout(), nullptr);
