@@ -59,7 +59,9 @@ public:
     // The next entries of an open enumeration: count says how many are asked for and
     // then how many came, all of which fit in bufferSize bytes together. Returns 0,
     // ERROR_NO_MORE_ITEMS at the end, ERROR_MORE_DATA when the next entry alone does
-    // not fit, ERROR_INVALID_HANDLE for a handle that is not open. Does not wait.
+    // not fit, ERROR_INVALID_HANDLE for a handle that is not open. Does not wait. A
+    // comment comes cut to 48 bytes, so an entry of a browse list fits a buffer of
+    // a few hundred bytes however long the comment its server gave.
     virtual std::uint32_t WNetEnumResource(EnumHandle handle, std::uint32_t& count, std::vector<NetResource>& entries,
                                            std::uint32_t bufferSize) = 0;
     virtual std::uint32_t WNetCloseEnum(EnumHandle handle) = 0;

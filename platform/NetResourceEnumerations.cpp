@@ -4,7 +4,21 @@
 
 namespace zent::platform {
 
+namespace {
+
+// A comment (never shown) cut to kMaxCommentBytes, at the start of a UTF-8 sequence.
+void capComment(NetResource& entry) {
+    constexpr std::size_t most = NetResourceEnumerations::kMaxCommentBytes;
+    if (!entry.lpComment || entry.lpComment->size() <= most) return;
+    std::size_t keep = most;
+    while (keep > 0 && (static_cast<unsigned char>((*entry.lpComment)[keep]) & 0xC0) == 0x80) --keep;
+    entry.lpComment->resize(keep);
+}
+
+}  // namespace
+
 EnumHandle NetResourceEnumerations::open(std::vector<NetResource> entries) {
+    for (NetResource& entry : entries) capComment(entry);
     const EnumHandle handle = ++lastHandle_;
     open_[handle] = Enumeration{std::move(entries), 0};
     return handle;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -11,7 +12,12 @@ namespace zent::platform {
 
 class NetResourceEnumerations {
 public:
-    // Takes the entries of a container just read; returns the enumeration's handle.
+    // A longer comment is cut to this many bytes, as browse lists keep a server's
+    // comment, so that no comment makes an entry too big for its caller's buffer.
+    static constexpr std::size_t kMaxCommentBytes = 48;
+
+    // Takes the entries of a container just read, their comments cut to
+    // kMaxCommentBytes (whole characters); returns the enumeration's handle.
     EnumHandle open(std::vector<NetResource> entries);
     // As Mpr::WNetEnumResource.
     std::uint32_t next(EnumHandle handle, std::uint32_t& count, std::vector<NetResource>& out, std::uint32_t bufferSize);

@@ -23,11 +23,28 @@ const char* messengerResultText(std::uint32_t status) {
     }
 }
 
-QString limitedMessage(const QString& text) {
-    if (text.size() <= kMaxMessageUnits) return text;
-    qsizetype keep = kMaxMessageUnits;
-    if (text.at(keep - 1).isHighSurrogate()) --keep;
-    return text.left(keep);
+qsizetype sentUnits(const QString& held) { return held.size() + held.count(u'\n'); }
+
+QString heldText(const QString& inserted) {
+    QString held = inserted;
+    held.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (QChar& c : held) {
+        if (c == u'\r' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = u'\n';
+    }
+    return held;
+}
+
+QString fittingPart(const QString& inserted, qsizetype room) {
+    const QString held = heldText(inserted);
+    qsizetype keep = 0;
+    for (qsizetype used = 0; keep < held.size();) {
+        const qsizetype length = held.at(keep).isHighSurrogate() && keep + 1 < held.size() ? 2 : 1;
+        const qsizetype units = held.at(keep) == u'\n' ? 2 : length;
+        if (used + units > room) break;
+        used += units;
+        keep += length;
+    }
+    return held.left(keep);
 }
 
 }  // namespace zent::tools

@@ -8,7 +8,8 @@
 // The messenger tab's send, without the window.
 namespace zent::tools {
 
-// The most UTF-16 code units a message holds.
+// The most UTF-16 code units a message holds as it is sent (a line break goes as
+// CR LF, two units).
 inline constexpr int kMaxMessageUnits = 50;
 
 // Sends text from sender to recipient through the local computer. A recipient
@@ -20,8 +21,14 @@ std::uint32_t sendMessengerMessage(platform::NetApi& netApi, const std::string& 
 // The message box text for a send's status.
 const char* messengerResultText(std::uint32_t status);
 
-// text cut to kMaxMessageUnits UTF-16 code units, never between the two halves of
-// a surrogate pair.
-QString limitedMessage(const QString& text);
+// The UTF-16 code units that text of the message box takes when it is sent: one
+// per unit, two per line break ("\n", sent as CR LF).
+qsizetype sentUnits(const QString& held);
+// Text as the message box holds it once inserted: every line break (CR LF, CR, LF,
+// the paragraph and line separators) becomes "\n".
+QString heldText(const QString& inserted);
+// The start of inserted, as the box holds it, that takes at most room units when
+// sent; never half a surrogate pair.
+QString fittingPart(const QString& inserted, qsizetype room);
 
 }  // namespace zent::tools

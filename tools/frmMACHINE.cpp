@@ -9,9 +9,11 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextCursor>
+#include <QTextOption>
 
 #include "GlobalAddress.h"
 #include "LanSurvey.h"
+#include "MessageEdit.h"
 #include "Messenger.h"
 #include "PortCheckRun.h"
 #include "SystemColors.h"
@@ -120,18 +122,11 @@ frmMACHINE::frmMACHINE(platform::Platform& platform, const std::string& computer
     Text7->setPalette(grey);
     Label3 = new QLabel(qs(texts::MessageLabel), Frame3);
     place(Label3, 180, 960, 1275, 195);
-    Text6 = new QPlainTextEdit(Frame3);
+    Text6 = new MessageEdit(Frame3);
     place(Text6, 180, 1200, 5415, 315);
     Text6->setFont(big);
     Text6->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Text6->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    connect(Text6, &QPlainTextEdit::textChanged, this, [this] {
-        const QString text = Text6->toPlainText();
-        const QString kept = limitedMessage(text);
-        if (kept == text) return;
-        Text6->setPlainText(kept);
-        Text6->moveCursor(QTextCursor::End);
-    });
     Command1 = addButton(messenger, texts::ButtonSend, 4500, &frmMACHINE::Command1_Click, this);
     Command3 = addButton(messenger, texts::ButtonCancel, 3060, &frmMACHINE::Unload, this);
 
@@ -174,8 +169,12 @@ frmMACHINE::frmMACHINE(platform::Platform& platform, const std::string& computer
     placeOnPage(Frame4, 120, 420, 5715, 1635);
     Text8 = new QPlainTextEdit(Frame4);
     place(Text8, 120, 240, 5475, 1275);
+    // Long lines wrap at the box's width (anywhere when no word fits): the box
+    // scrolls only up and down.
     Text8->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Text8->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Text8->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Text8->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Text8->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     Text9 = statusBox(lan);
     Command2 = addButton(lan, texts::ButtonStartSurvey, 4500, &frmMACHINE::Command2_Click, this);
     Command6 = addButton(lan, texts::ButtonCancel, 3060, &frmMACHINE::Unload, this);

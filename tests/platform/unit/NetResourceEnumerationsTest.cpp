@@ -49,5 +49,33 @@ TEST(NetResourceEnumerationsTest, AnEntryTakesItsRecordAndItsTextsOfTheBuffer) {
     EXPECT_EQ(got.at(0).lpRemoteName, "CD");
 }
 
+TEST(NetResourceEnumerationsTest, ALongCommentIsCutToFortyEightBytesOfWholeCharacters) {
+    struct Case {
+        std::optional<std::string> comment;
+        std::optional<std::string> handedOut;
+    };
+    std::string kana;
+    for (int n = 0; n < 20; ++n) kana += "あ";  // 3 bytes each
+    const Case cases[] = {
+        {std::nullopt, std::nullopt},
+        {"Samba server", "Samba server"},
+        {std::string(48, 'c'), std::string(48, 'c')},
+        {std::string(1000, 'c'), std::string(48, 'c')},
+        {kana, kana.substr(0, 48)},             // 16 whole characters
+        {"x" + kana, "x" + kana.substr(0, 45)},  // the 16th would end past 48
+    };
+    for (const Case& c : cases) {
+        NetResourceEnumerations table;
+        NetResource entry = named("\\\\PC-A");
+        entry.lpComment = c.comment;
+        const EnumHandle handle = table.open({entry});
+        std::uint32_t count = 1;
+        std::vector<NetResource> got;
+        ASSERT_EQ(table.next(handle, count, got, 1000), NERR_Success) << c.comment.value_or("(null)").size();
+        EXPECT_EQ(got.at(0).lpComment, c.handedOut);
+        EXPECT_EQ(got.at(0).lpRemoteName, "\\\\PC-A");
+    }
+}
+
 }  // namespace
 }  // namespace zent::platform

@@ -136,6 +136,15 @@ TEST_F(LanSurveyTest, NamesAreCutAtTheirNulAndShownWithoutControlCharacters) {
     EXPECT_THAT(machine.sockets.machineLookupCalls, ElementsAre("PC\r1"));
 }
 
+TEST_F(LanSurveyTest, AMachineWithACommentTooLongForTheBufferHidesNoOtherMachine) {
+    lan("WORKGROUP", {"PC-A", "PC-LONG", "PC-B", "PC-C"});
+    // Nothing shows the comment; a whole one would not fit the 1000-byte buffer.
+    machine.mpr.domainMachines["WORKGROUP"][1].lpComment = std::string(1000, 'c');
+    runToEnd();
+    EXPECT_EQ(text, "Microsoft Windows Network\r\n【WORKGROUP】\r\nPC-A,,\r\nPC-LONG,,\r\nPC-B,,\r\nPC-C,,\r\n");
+    EXPECT_EQ(finished, 1);
+}
+
 TEST_F(LanSurveyTest, AMachineWhoseSocketsStartFailsGetsTwoCommas) {
     lan("WORKGROUP", {"PC1", "PC2"});
     addressOf("PC1", {192, 168, 0, 7}, {0x02, 0, 0, 0, 0, 1});

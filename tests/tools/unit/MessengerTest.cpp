@@ -47,16 +47,37 @@ TEST(MessengerTest, ARecipientThatIsNoNameNorAddressIsNotFoundWithoutASend) {
     EXPECT_TRUE(machine.netApi.messageCalls.empty());
 }
 
-TEST(MessengerTest, AMessageKeepsFiftyUtf16UnitsAndNeverHalfAPair) {
-    const QString fifty(50, QChar(u'あ'));
-    EXPECT_EQ(limitedMessage(fifty), fifty);
-    EXPECT_EQ(limitedMessage(fifty + "x"), fifty);
-    // 49 units, then a character of two units: it does not fit whole, so it goes.
+TEST(MessengerTest, ALineBreakTakesTwoUnitsAsItIsSent) {
+    EXPECT_EQ(sentUnits(""), 0);
+    EXPECT_EQ(sentUnits("会議です"), 4);
+    EXPECT_EQ(sentUnits("会議\n3時"), 6);
+    EXPECT_EQ(sentUnits(QString::fromUtf8("😀")), 2);
+    EXPECT_EQ(heldText(QString::fromUtf8("a\r\nb\rc\nd\u2029e\u2028f")).toStdString(), "a\nb\nc\nd\ne\nf");
+}
+
+TEST(MessengerTest, OnlyTheStartThatFitsTheRoomIsTakenAndNeverHalfAPair) {
     const QString pair = QString::fromUtf8("😀");
     ASSERT_EQ(pair.size(), 2);
-    const QString fortyNine(49, QChar(u'x'));
-    EXPECT_EQ(limitedMessage(fortyNine + pair), fortyNine);
-    EXPECT_EQ(limitedMessage(QString(48, QChar(u'x')) + pair + "y"), QString(48, QChar(u'x')) + pair);
+    struct Case {
+        QString inserted;
+        qsizetype room;
+        QString taken;
+    };
+    const Case cases[] = {
+        {"abc", 3, "abc"},
+        {"abcdef", 3, "abc"},
+        {"abc", 0, ""},
+        {"abc", -2, ""},
+        {"a\nb", 3, "a\n"},
+        {"a\nb", 2, "a"},      // the line break does not fit whole
+        {"a\r\nb", 4, "a\nb"},  // CR LF is one line break
+        {"x" + pair, 2, "x"},
+        {"x" + pair + "y", 3, "x" + pair},
+        {QString(60, QChar(u'あ')), 50, QString(50, QChar(u'あ'))},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fittingPart(c.inserted, c.room).toStdString(), c.taken.toStdString())
+            << c.inserted.toStdString() << " in " << c.room;
 }
 
 }  // namespace

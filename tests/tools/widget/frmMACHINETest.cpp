@@ -1,13 +1,21 @@
 #include <gmock/gmock.h>
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
@@ -172,6 +180,86 @@ TEST_F(frmMACHINETest, TheMessageHoldsFiftyCharacters) {
     EXPECT_EQ(window().Text6->toPlainText(), QString(50, QChar(u'あ')));
 }
 
+// The message box takes at the cursor only what fits in 50 units as sent (a line
+// break is CR LF, two), as a box with a maximum length does.
+TEST_F(frmMACHINETest, TheMessageBoxRefusesAtTheCursorWhatWouldGoPastFiftyUnitsAsSent) {
+    const QString pair = QString::fromUtf8("😀");
+    const QString full(50, QChar(u'x'));
+    const QString x48(48, QChar(u'x'));
+    const QString x49(49, QChar(u'x'));
+    const QString digits = "0123456789012345678901234567890123456789012345";  // 46
+    enum class Input { Type, Enter, Paste, Compose };
+    struct Case {
+        const char* what;
+        QString before;
+        int cursor;
+        int selected;  // characters selected after the cursor
+        Input input;
+        QString given;
+        QString after;
+        int cursorAfter;
+    };
+    const Case cases[] = {
+        {"typing at the start of a full box", full, 0, 0, Input::Type, "a", full, 0},
+        {"typing in the middle of a full box", full, 20, 0, Input::Type, "ab", full, 20},
+        {"typing over a selection", full, 10, 2, Input::Type, "abc", full.left(10) + "ab" + full.mid(12), 12},
+        {"a paste in the middle", digits, 20, 0, Input::Paste, "ABCDEFGH",
+         digits.left(20) + "ABCD" + digits.mid(20), 24},
+        {"a paste over a selection", full, 5, 3, Input::Paste, "123456", full.left(5) + "123" + full.mid(8), 8},
+        {"a pasted line break counts two", digits, 46, 0, Input::Paste, "A\r\nBC", digits + "A\nB", 49},
+        {"Enter in the last two units", x48, 48, 0, Input::Enter, "", x48 + "\n", 49},
+        {"Enter in the last unit", x49, 0, 0, Input::Enter, "", x49, 0},
+        {"a composed text", digits, 0, 0, Input::Compose, "会議室です", "会議室で" + digits, 4},
+        {"a character of two units in the last one", x49, 49, 0, Input::Compose, pair, x49, 49},
+    };
+    for (const Case& c : cases) {
+        QPlainTextEdit* box = window().Text6;
+        box->setPlainText(c.before);
+        QTextCursor cursor = box->textCursor();
+        cursor.setPosition(c.cursor);
+        cursor.setPosition(c.cursor + c.selected, QTextCursor::KeepAnchor);
+        box->setTextCursor(cursor);
+        switch (c.input) {
+            case Input::Type:
+                QTest::keyClicks(box, c.given);
+                break;
+            case Input::Enter:
+                QTest::keyClick(box, Qt::Key_Return);
+                break;
+            case Input::Paste:
+                QGuiApplication::clipboard()->setText(c.given);
+                QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+                break;
+            case Input::Compose: {
+                QInputMethodEvent composed;
+                composed.setCommitString(c.given);
+                QCoreApplication::sendEvent(box, &composed);
+                break;
+            }
+        }
+        EXPECT_EQ(box->toPlainText().toStdString(), c.after.toStdString()) << c.what;
+        EXPECT_EQ(box->textCursor().position(), c.cursorAfter) << c.what;
+    }
+}
+
+TEST_F(frmMACHINETest, WhatTheMessageBoxRefusedLeavesItsUndoAsItWas) {
+    QPlainTextEdit* box = window().Text6;
+    QTest::keyClicks(box, "hello ");
+    QGuiApplication::clipboard()->setText(QString(60, QChar(u'y')));
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    const QString full = "hello " + QString(44, QChar(u'y'));
+    ASSERT_EQ(box->toPlainText().toStdString(), full.toStdString());
+    box->moveCursor(QTextCursor::Start);
+    QTest::keyClicks(box, "z");
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(box->toPlainText().toStdString(), full.toStdString());
+    // The refused keys left no step behind: undo takes back the paste, redo brings it again.
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box->toPlainText().toStdString(), "hello ");
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(box->toPlainText().toStdString(), full.toStdString());
+}
+
 TEST_F(frmMACHINETest, ClosingDuringASendShowsNoBoxAndTheWindowGoes) {
     frmMACHINE& open = window();
     QPointer<frmMACHINE> w = &open;
@@ -263,6 +351,25 @@ TEST_F(frmMACHINETest, LanSurveyWritesItsLinesAndItsStatus) {
     runUntil([&] { return w.Command2->isEnabled(); });
     EXPECT_EQ(w.Text8->toPlainText(), "Microsoft Windows Network\n【WORKGROUP】\nKEIRI-PC,192.168.0.5,00:1A:2B:0C:0D:FF\n");
     EXPECT_EQ(w.Text9->text(), "完了しました。");
+}
+
+TEST_F(frmMACHINETest, ALongSurveyLineWrapsAndTheListScrollsOnlyUpAndDown) {
+    // A name without blanks that is wider than the box is broken where the box ends.
+    const std::string longName = "KEIRI-PC-NO-" + std::string(80, 'X');
+    machine.mpr.topLevel = {platform::sim::SimMpr::domainEntry("WORKGROUP")};
+    machine.mpr.domainMachines["WORKGROUP"] = {platform::sim::SimMpr::machineEntry(longName)};
+    frmMACHINE& w = window();
+    w.SSTab1->setCurrentIndex(3);
+    w.Command2->click();
+    runUntil([&] { return w.Command2->isEnabled(); });
+    ASSERT_EQ(w.Text8->toPlainText().toStdString(), "Microsoft Windows Network\n【WORKGROUP】\n" + longName + ",,\n");
+    QCoreApplication::processEvents();
+    const QTextBlock line = w.Text8->document()->findBlockByNumber(2);
+    ASSERT_NE(line.layout(), nullptr);
+    EXPECT_GT(line.layout()->lineCount(), 1);
+    EXPECT_EQ(w.Text8->horizontalScrollBar()->maximum(), 0);
+    EXPECT_FALSE(w.Text8->horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(w.Text8->verticalScrollBar()->isVisible());
 }
 
 TEST_F(frmMACHINETest, ClosingDuringTheSurveyEndsItWithoutWriting) {
