@@ -14,6 +14,9 @@ constexpr int kSlots = 64;
 
 std::atomic<pid_t> groups[kSlots];
 static_assert(std::atomic<pid_t>::is_always_lock_free);
+// Set once the program ends: a child noted after the sweep kills itself, so that
+// one spawned just before the end, and noted just after it, is not left behind.
+std::atomic<bool> ending{false};
 
 }  // namespace
 
@@ -23,9 +26,10 @@ RunningChildGroup::RunningChildGroup(pid_t group) noexcept : group_(group) {
         pid_t expected = kFree;
         if (groups[i].compare_exchange_strong(expected, group)) {
             slot_ = i;
-            return;
+            break;
         }
     }
+    if (ending.load()) ::kill(-group, SIGKILL);
 }
 
 void RunningChildGroup::forget() noexcept {
@@ -38,6 +42,7 @@ void RunningChildGroup::forget() noexcept {
 }
 
 void killRunningChildren() noexcept {
+    ending.store(true);
     for (std::atomic<pid_t>& slot : groups) {
         pid_t group = slot.load();
         if (group <= 0 || !slot.compare_exchange_strong(group, kBeingKilled)) continue;

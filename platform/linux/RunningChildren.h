@@ -21,8 +21,8 @@ private:
     pid_t group_;
 };
 
-// Kills every noted group with SIGKILL. Only atomics and kill(2): safe from any
-// thread, on the exit path and in a signal handler.
+// Kills every noted group with SIGKILL, and every group noted from then on. Only
+// atomics and kill(2): safe from any thread, on the exit path and in a signal handler.
 void killRunningChildren() noexcept;
 
 }  // namespace zent::platform::linuxos

@@ -156,6 +156,14 @@ TEST(ChildProcessTest, KillingTheRunningChildrenEndsHungToolsAndTheirChildren) {
     }
 }
 
+// A tool started as the program ends, and noted only after the sweep, goes too.
+TEST(ChildProcessTest, AToolNotedAfterTheEndIsKilledAsWell) {
+    killRunningChildren();
+    const ChildResult run = runFor({"sleep", "30"}, 60s);
+    EXPECT_EQ(run.end, End::Signalled);
+    EXPECT_EQ(run.signal, SIGKILL);
+}
+
 // An ended process that is not reaped yet still has its /proc entry: it counts as gone.
 TEST(ChildProcessTest, ZombieCountsAsGone) {
     const pid_t child = ::fork();
