@@ -136,16 +136,16 @@ TEST(LinuxProcessesReal, TerminateEndsOnlyTheProcessThatStartedAtTheGivenTime) {
 
     // Another start time under the same pid: a process that reuses the pid of the one seen.
     for (const std::uint64_t other : {image->startTime + 1, image->startTime - 1, std::uint64_t{0}})
-        EXPECT_EQ(processes.TerminateProcess(child.id(), other), platform::ERROR_INVALID_PARAMETER) << other;
+        EXPECT_EQ(processes.TerminateProcess(child.id(), other, 0), platform::ERROR_INVALID_PARAMETER) << other;
     EXPECT_TRUE(child.running());
 
-    EXPECT_EQ(processes.TerminateProcess(child.id(), image->startTime), platform::NERR_Success);
+    EXPECT_EQ(processes.TerminateProcess(child.id(), image->startTime, 0), platform::NERR_Success);
     const int status = child.reap();
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGKILL);
-    EXPECT_EQ(processes.TerminateProcess(child.id(), image->startTime), platform::ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(processes.TerminateProcess(child.id(), image->startTime, 0), platform::ERROR_INVALID_PARAMETER);
     for (const std::uint32_t invalid : {0u, 0x80000000u, 0xFFFFFFFFu})
-        EXPECT_EQ(processes.TerminateProcess(invalid, 0), platform::ERROR_INVALID_PARAMETER);
+        EXPECT_EQ(processes.TerminateProcess(invalid, 0, 0), platform::ERROR_INVALID_PARAMETER);
 }
 
 // What another user sees of a process of ours: a start time but no path, and no way to end it.
@@ -163,7 +163,7 @@ TEST(LinuxProcessesReal, AnotherUserGetsNoPathAndCannotTerminate) {
         ASSERT_TRUE(image);
         EXPECT_EQ(image->path, "");
         EXPECT_EQ(image->startTime, asOwner->startTime);
-        EXPECT_EQ(processes.TerminateProcess(child.id(), asOwner->startTime), platform::ERROR_ACCESS_DENIED);
+        EXPECT_EQ(processes.TerminateProcess(child.id(), asOwner->startTime, 0), platform::ERROR_ACCESS_DENIED);
     });
     EXPECT_TRUE(child.running());
 }
