@@ -88,6 +88,18 @@ bool fdIsSocket(pid_t pid, int fd, std::uint64_t inode) {
     return socketOfLinkAt(AT_FDCWD, path.c_str()) == inode;
 }
 
+std::vector<bool> fdsAreSockets(pid_t pid, std::span<const FdSocket> claims) {
+    std::vector<bool> stand(claims.size(), false);
+    const int dirFd = ::open(fdFolder(pid).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) return stand;
+    for (std::size_t i = 0; i < claims.size(); ++i) {
+        if (claims[i].inode == 0 || claims[i].fd < 0) continue;
+        stand[i] = socketOfLinkAt(dirFd, std::to_string(claims[i].fd).c_str()) == claims[i].inode;
+    }
+    ::close(dirFd);
+    return stand;
+}
+
 bool holdsSocket(pid_t pid, std::uint64_t inode) {
     if (inode == 0) return false;
     const FdSocketsReading reading = readFdSockets(pid);

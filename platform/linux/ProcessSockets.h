@@ -2,6 +2,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +30,9 @@ FdSocketsReading readFdSockets(pid_t pid);
 
 // True when descriptor fd of the process is still the socket with this inode.
 bool fdIsSocket(pid_t pid, int fd, std::uint64_t inode);
+// The same for several descriptors of one process, with its fd folder opened once:
+// whether each still is its socket, in order.
+std::vector<bool> fdsAreSockets(pid_t pid, std::span<const FdSocket> claims);
 
 // True when the socket is among the process's descriptors.
 bool holdsSocket(pid_t pid, std::uint64_t inode);

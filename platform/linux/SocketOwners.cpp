@@ -114,13 +114,21 @@ bool SocketOwners::confirm(std::uint64_t inode, const Claim& claim) {
     return true;
 }
 
-// One link read per socket of the table: the holders whose claim fails become suspects.
+// One link read per socket of the table, with each holder's fd folder opened once:
+// the holders whose claim fails become suspects.
 void SocketOwners::confirmClaims(const std::unordered_set<std::uint64_t>& table,
                                  std::unordered_set<pid_t>& suspects) {
-    for (const auto inode : table) {
-        const Claim* claim = answeringClaim(inode);
-        if (claim == nullptr || suspects.contains(claim->pid)) continue;
-        if (!confirm(inode, *claim)) suspects.insert(claim->pid);
+    std::unordered_map<pid_t, std::vector<FdSocket>> byHolder;
+    for (const auto inode : table)
+        if (const Claim* claim = answeringClaim(inode); claim != nullptr && !suspects.contains(claim->pid))
+            byHolder[claim->pid].push_back(FdSocket{claim->fd, inode});
+    for (const auto& [pid, claims] : byHolder) {
+        const std::vector<bool> stand = fdsAreSockets(pid, claims);
+        lastPass_.claimsConfirmed += claims.size();
+        for (std::size_t i = 0; i < claims.size(); ++i) {
+            if (stand[i]) confirmedThisPass_[claims[i].inode] = pid;
+            else suspects.insert(pid);
+        }
     }
 }
 
