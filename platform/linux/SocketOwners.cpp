@@ -205,6 +205,32 @@ void SocketOwners::listAndRead(const std::unordered_set<pid_t>& suspects,
         if (!holders_.contains(inode)) unowned_.insert(inode);
 }
 
+// A socket that nobody was found holding may have been received since (it was in
+// flight, passed with SCM_RIGHTS): only the processes that are new or whose number
+// of open files changed can hold it now, and only those are read, or even identified.
+void SocketOwners::readNewAndChanged() {
+    const std::vector<pid_t> pids = listProcesses();
+    lastPass_.processesListed = pids.size();
+    const std::unordered_set<pid_t> listed(pids.begin(), pids.end());
+    std::vector<pid_t> gone;
+    for (const auto& [pid, process] : processes_)
+        if (!listed.contains(pid)) gone.push_back(pid);
+    for (const pid_t pid : gone) forget(pid);
+
+    for (const pid_t pid : pids) {
+        const auto known = processes_.find(pid);
+        if (known != processes_.end() && (!known->second.readable || openFileCount(pid) == known->second.openFiles))
+            continue;
+        const auto identity = readProcessIdentity(pid);
+        if (!identity || identity->gone()) {
+            forget(pid);
+            continue;
+        }
+        if (known != processes_.end() && known->second.startTicks != identity->startTicks) forget(pid);
+        read(pid, identity->startTicks);
+    }
+}
+
 std::unordered_map<std::uint64_t, std::uint32_t> SocketOwners::resolve(std::span<const std::uint64_t> inodes) {
     lastPass_ = {};
     readThisPass_.clear();
@@ -222,10 +248,8 @@ std::unordered_map<std::uint64_t, std::uint32_t> SocketOwners::resolve(std::span
             for (const Claim& claim : it->second) suspects.insert(claim.pid);
     }
     confirmClaims(table, suspects);
-    // A socket that nobody was found holding may have been received since (it was in
-    // flight): the processes that opened files since are read for it.
-    const bool needRead = !suspects.empty() || anyUnknown(table, true);
-    if (needRead || !ownersUnchanged(table)) listAndRead(suspects, table);
+    if (!suspects.empty() || anyUnknown(table, false) || !ownersUnchanged(table)) listAndRead(suspects, table);
+    else if (anyUnknown(table, true)) readNewAndChanged();
 
     std::erase_if(unowned_, [&](std::uint64_t inode) { return !table.contains(inode) || holders_.contains(inode); });
     std::unordered_map<std::uint64_t, std::uint32_t> owners;

@@ -29,7 +29,7 @@ namespace zent::platform::linuxos {
 // more; a socket that no readable process holds (another user's, or one in flight)
 // is remembered, so it does not cause that again while it stays in the table; at
 // later calls only the processes that are new or whose number of open files changed
-// are read for it. A call that finds every socket of the table known only confirms
+// are read for it (the others are only counted). A call that finds every socket of the table known only confirms
 // the claims and checks that their holders still live with the same number of open
 // files. Not thread-safe.
 class SocketOwners {
@@ -66,6 +66,7 @@ private:
     void confirmClaims(const std::unordered_set<std::uint64_t>& table, std::unordered_set<pid_t>& suspects);
     void settleClaims(const std::unordered_set<std::uint64_t>& table);
     void listAndRead(const std::unordered_set<pid_t>& suspects, const std::unordered_set<std::uint64_t>& table);
+    void readNewAndChanged();
     void read(pid_t pid, std::uint64_t startTicks);
     void forget(pid_t pid);
     void setSockets(pid_t pid, Process& process, std::vector<FdSocket> sockets);
