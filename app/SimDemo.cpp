@@ -105,6 +105,7 @@ void setUpSimDemo(zent::platform::sim::SimMachine& machine) {
         connection(zent::platform::MIB_TCP_STATE_LISTEN, 445, {0, 0, 0, 0}, 0, 4),
     };
     machine.ipHelper.socketOwners = {{1, 2100}, {2, 2100}, {3, 2200}, {4, 900}};
+    machine.processes.socketHolders = {{1, {2100}}, {2, {2100}}, {3, {2200}}, {4, {900}}};
     machine.processes.processes = {{2100, {"/usr/lib/firefox-esr/firefox-esr", 5000}},
                                    {2200, {"/usr/bin/ssh", 6000}},
                                    {900, {"/usr/sbin/smbd", 100}}};

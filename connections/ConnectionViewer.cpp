@@ -146,7 +146,8 @@ void ConnectionViewer::CloseConnection_Click() {
 }
 
 void ConnectionViewer::CloseProgram_Click() {
-    const bool ok = menuTarget_ && KillProcess(*core_.platform.processes, menuTarget_->ProcessId, menuTarget_->startTime);
+    const bool ok = menuTarget_ && KillProcess(*core_.platform.processes, menuTarget_->ProcessId, menuTarget_->startTime,
+                                               menuTarget_->inode, menuTarget_->Path);
     showResult(ok, texts::TerminateSucceeded, texts::TerminateFailed);
 }
 

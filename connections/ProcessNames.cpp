@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "Status.h"
+
 namespace zent::connections {
 
 void FillProcessNames(std::vector<TcpRow>& rows, int limit, platform::Processes& processes, TimedYield& yield) {
@@ -37,9 +39,22 @@ void FillProcessNames(std::vector<TcpRow>& rows, int limit, platform::Processes&
     }
 }
 
-bool KillProcess(platform::Processes& processes, std::int32_t pid, std::uint64_t startTime) {
-    if (pid <= 0 || pid == static_cast<std::int32_t>(::getpid())) return false;
-    return processes.TerminateProcess(static_cast<std::uint32_t>(pid), startTime) == 0;
+bool KillProcess(platform::Processes& processes, std::int32_t pid, std::uint64_t startTime, std::uint64_t socketInode,
+                 const std::string& path) {
+    const auto self = static_cast<std::int32_t>(::getpid());
+    if (pid <= 0 || pid == self || socketInode == 0) return false;
+    const std::uint32_t status = processes.TerminateProcess(static_cast<std::uint32_t>(pid), startTime, socketInode);
+    if (status != platform::ERROR_FILE_NOT_FOUND) return status == platform::NERR_Success;
+    // The process has let go of the connection (a child it forked may keep it): the
+    // one that holds it now, when it runs the program the command names.
+    if (path.empty()) return false;
+    for (const std::uint32_t holder : processes.SocketHolders(socketInode)) {
+        if (holder == static_cast<std::uint32_t>(pid) || holder == static_cast<std::uint32_t>(self)) continue;
+        const auto image = processes.QueryProcessImage(holder);
+        if (!image || image->path != path) continue;
+        if (processes.TerminateProcess(holder, image->startTime, socketInode) == platform::NERR_Success) return true;
+    }
+    return false;
 }
 
 }  // namespace zent::connections

@@ -15,8 +15,9 @@ struct TcpRow {
     std::uint32_t RemoteAddr = 0;
     std::string State;           // "1" to "12"; empty in a record no table row filled
     // What names the connection and its process when a command acts on them later:
-    // the socket's cookie, and the start time of the process that had the path.
+    // the socket's cookie and inode, and the start time of the process that had the path.
     std::uint64_t cookie = 0;
+    std::uint64_t inode = 0;
     std::uint64_t startTime = 0;
 
     bool operator==(const TcpRow&) const = default;

@@ -41,6 +41,7 @@ void TcpTable::FillConnectionArray(TimedYield& yield) {
             target.RemotePort = source.dwRemotePort;
             target.ProcessId = static_cast<std::int32_t>(source.dwProcessId);
             target.cookie = source.cookie;
+            target.inode = source.inode;
         }
         yield();
     }

@@ -22,9 +22,14 @@ public:
     // The image of a process; nothing when it cannot be opened (gone, or refused).
     virtual std::optional<ProcessImage> QueryProcessImage(std::uint32_t pid) = 0;
     // Ends the process at once, only while it is still the one that started at
-    // startTime, so a reused pid is never hit. Returns 0 when it was ended, else a
-    // status (5: not allowed, 87: no such process or another one under that pid).
-    virtual std::uint32_t TerminateProcess(std::uint32_t pid, std::uint64_t startTime) = 0;
+    // startTime and, unless socketInode is 0, still holds that socket among its
+    // descriptors, so neither a reused pid nor a process that has let go of the
+    // connection is hit. Returns 0 when it was ended, else a status (5: not allowed,
+    // 87: no such process or another one under that pid, 2: it does not hold the socket).
+    virtual std::uint32_t TerminateProcess(std::uint32_t pid, std::uint64_t startTime, std::uint64_t socketInode) = 0;
+    // The processes that hold the socket now, lowest pid first; those whose
+    // descriptors cannot be read are not among them.
+    virtual std::vector<std::uint32_t> SocketHolders(std::uint64_t socketInode) = 0;
 };
 
 }  // namespace zent::platform

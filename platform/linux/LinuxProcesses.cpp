@@ -5,12 +5,14 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstring>
 
 #include "ProcessIdentity.h"
+#include "ProcessSockets.h"
 #include "Status.h"
 
 namespace zent::platform::linuxos {
@@ -70,7 +72,8 @@ std::optional<ProcessImage> LinuxProcesses::QueryProcessImage(std::uint32_t pid)
     return image;
 }
 
-std::uint32_t LinuxProcesses::TerminateProcess(std::uint32_t pid, std::uint64_t startTime) {
+std::uint32_t LinuxProcesses::TerminateProcess(std::uint32_t pid, std::uint64_t startTime,
+                                               std::uint64_t socketInode) {
     if (!validPid(pid)) return ERROR_INVALID_PARAMETER;
     const int pidfd = pidfdOpen(static_cast<pid_t>(pid));
     if (pidfd < 0) {
@@ -83,9 +86,18 @@ std::uint32_t LinuxProcesses::TerminateProcess(std::uint32_t pid, std::uint64_t 
     }
     // The pidfd holds the process that had the pid when it was opened. If the pid
     // shows the expected start time now, that is the same process: one that started
-    // before the pidfd was opened and still lives.
-    std::uint32_t status = ERROR_INVALID_PARAMETER;
-    if (sameProcessAlive(static_cast<pid_t>(pid), startTime)) {
+    // before the pidfd was opened and still lives. Its descriptors are read last,
+    // just before the signal.
+    std::uint32_t status = sameProcessAlive(static_cast<pid_t>(pid), startTime) ? NERR_Success : ERROR_INVALID_PARAMETER;
+    if (status == NERR_Success && socketInode != 0) {
+        const FdSocketsReading reading = readFdSockets(static_cast<pid_t>(pid));
+        const bool holds = std::any_of(reading.sockets.begin(), reading.sockets.end(),
+                                       [socketInode](const FdSocket& socket) { return socket.inode == socketInode; });
+        if (reading.outcome == FdSocketsReading::Outcome::Refused) status = ERROR_ACCESS_DENIED;
+        else if (reading.outcome == FdSocketsReading::Outcome::Gone) status = ERROR_INVALID_PARAMETER;
+        else if (!holds) status = ERROR_FILE_NOT_FOUND;
+    }
+    if (status == NERR_Success) {
         if (pidfdSendSignal(pidfd, SIGKILL) == 0) status = NERR_Success;
         else if (errno == EPERM || errno == EACCES) status = ERROR_ACCESS_DENIED;
         else if (errno == ESRCH) status = ERROR_INVALID_PARAMETER;
@@ -93,6 +105,12 @@ std::uint32_t LinuxProcesses::TerminateProcess(std::uint32_t pid, std::uint64_t 
     }
     ::close(pidfd);
     return status;
+}
+
+std::vector<std::uint32_t> LinuxProcesses::SocketHolders(std::uint64_t socketInode) {
+    std::vector<std::uint32_t> holders;
+    for (const pid_t pid : socketHolders(socketInode)) holders.push_back(static_cast<std::uint32_t>(pid));
+    return holders;
 }
 
 }  // namespace zent::platform::linuxos

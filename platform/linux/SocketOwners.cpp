@@ -6,8 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <charconv>
 #include <string>
 
 #include "ProcessIdentity.h"
@@ -40,39 +38,7 @@ long long countEntries(const std::string& folder) {
     return count;
 }
 
-std::vector<pid_t> listProcesses() {
-    std::vector<pid_t> pids;
-    DIR* dir = ::opendir("/proc");
-    if (dir == nullptr) return pids;
-    while (const dirent* entry = ::readdir(dir)) {
-        const char* name = entry->d_name;
-        const char* end = name + std::char_traits<char>::length(name);
-        pid_t pid = 0;
-        const auto [ptr, ec] = std::from_chars(name, end, pid);
-        if (ec == std::errc() && ptr == end && pid > 0) pids.push_back(pid);
-    }
-    ::closedir(dir);
-    return pids;
-}
-
-void removeHolder(std::unordered_map<std::uint64_t, std::vector<pid_t>>& holders, std::uint64_t inode, pid_t pid) {
-    const auto it = holders.find(inode);
-    if (it == holders.end()) return;
-    std::erase(it->second, pid);
-    if (it->second.empty()) holders.erase(it);
-}
-
 }  // namespace
-
-std::uint64_t socketInodeOfLink(std::string_view link) {
-    constexpr std::string_view prefix = "socket:[";
-    if (link.size() < prefix.size() + 2 || link.substr(0, prefix.size()) != prefix || link.back() != ']') return 0;
-    const std::string_view digits = link.substr(prefix.size(), link.size() - prefix.size() - 1);
-    std::uint64_t inode = 0;
-    const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), inode);
-    if (ec != std::errc() || ptr != digits.data() + digits.size()) return 0;
-    return inode;
-}
 
 long long openFileCount(pid_t pid) {
     const std::string folder = fdFolder(pid);
@@ -84,19 +50,26 @@ long long openFileCount(pid_t pid) {
     return countEntries(folder);
 }
 
-void SocketOwners::setSockets(pid_t pid, Process& process, std::vector<std::uint64_t> sockets) {
-    for (const auto inode : process.sockets) removeHolder(holders_, inode, pid);
+void SocketOwners::setSockets(pid_t pid, Process& process, std::vector<FdSocket> sockets) {
+    for (const auto& socket : process.sockets) {
+        const auto it = holders_.find(socket.inode);
+        if (it == holders_.end()) continue;
+        std::erase_if(it->second, [pid](const Claim& claim) { return claim.pid == pid; });
+        if (it->second.empty()) holders_.erase(it);
+    }
     process.sockets = std::move(sockets);
-    for (const auto inode : process.sockets) {
-        auto& pids = holders_[inode];
-        if (std::find(pids.begin(), pids.end(), pid) == pids.end()) pids.push_back(pid);
+    for (const auto& socket : process.sockets) {
+        auto& claims = holders_[socket.inode];
+        // A socket under two numbers of one process: the first number stands for both.
+        if (std::none_of(claims.begin(), claims.end(), [pid](const Claim& claim) { return claim.pid == pid; }))
+            claims.push_back(Claim{pid, socket.fd});
     }
 }
 
 void SocketOwners::forget(pid_t pid) {
     const auto it = processes_.find(pid);
     if (it == processes_.end()) return;
-    for (const auto inode : it->second.sockets) removeHolder(holders_, inode, pid);
+    setSockets(pid, it->second, {});
     processes_.erase(it);
 }
 
@@ -108,36 +81,69 @@ void SocketOwners::read(pid_t pid, std::uint64_t startTicks) {
     // Counted before the links are read, so a change while they are read shows next time.
     process.openFiles = openFileCount(pid);
 
-    const std::string folder = fdFolder(pid);
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) {
-        const int error = errno;
-        if (error == EACCES || error == EPERM) {
+    FdSocketsReading reading = readFdSockets(pid);
+    switch (reading.outcome) {
+        case FdSocketsReading::Outcome::Gone:
+            forget(pid);  // ended meanwhile
+            return;
+        case FdSocketsReading::Outcome::Refused:
             process.readable = false;
             setSockets(pid, process, {});
-        } else {
-            forget(pid);  // gone meanwhile
-        }
-        return;
+            return;
+        case FdSocketsReading::Outcome::Read:
+            process.readable = true;
+            setSockets(pid, process, std::move(reading.sockets));
+            return;
     }
-    process.readable = true;
-    std::vector<std::uint64_t> sockets;
-    const int dirFd = ::dirfd(dir);
-    char link[64];
-    while (const dirent* entry = ::readdir(dir)) {
-        if (entry->d_name[0] == '.') continue;
-        const ssize_t length = ::readlinkat(dirFd, entry->d_name, link, sizeof link);
-        if (length < 0 && (errno == EACCES || errno == EPERM)) {
-            process.readable = false;  // the folder lists, but its links are refused
-            sockets.clear();
-            break;
+}
+
+const SocketOwners::Claim* SocketOwners::answeringClaim(std::uint64_t inode) const {
+    const auto it = holders_.find(inode);
+    if (it == holders_.end() || it->second.empty()) return nullptr;
+    return &*std::min_element(it->second.begin(), it->second.end(),
+                              [](const Claim& a, const Claim& b) { return a.pid < b.pid; });
+}
+
+bool SocketOwners::confirm(std::uint64_t inode, const Claim& claim) {
+    if (readThisPass_.contains(claim.pid)) return true;  // just read: the claim is fresh
+    if (const auto it = confirmedThisPass_.find(inode); it != confirmedThisPass_.end() && it->second == claim.pid)
+        return true;
+    ++lastPass_.claimsConfirmed;
+    if (!fdIsSocket(claim.pid, claim.fd, inode)) return false;
+    confirmedThisPass_[inode] = claim.pid;
+    return true;
+}
+
+// One link read per socket of the table, with each holder's fd folder opened once:
+// the holders whose claim fails become suspects.
+void SocketOwners::confirmClaims(const std::unordered_set<std::uint64_t>& table,
+                                 std::unordered_set<pid_t>& suspects) {
+    std::unordered_map<pid_t, std::vector<FdSocket>> byHolder;
+    for (const auto inode : table)
+        if (const Claim* claim = answeringClaim(inode); claim != nullptr && !suspects.contains(claim->pid))
+            byHolder[claim->pid].push_back(FdSocket{claim->fd, inode});
+    for (const auto& [pid, claims] : byHolder) {
+        const std::vector<bool> stand = fdsAreSockets(pid, claims);
+        lastPass_.claimsConfirmed += claims.size();
+        for (std::size_t i = 0; i < claims.size(); ++i) {
+            if (stand[i]) confirmedThisPass_[claims[i].inode] = pid;
+            else suspects.insert(pid);
         }
-        if (length <= 0 || static_cast<std::size_t>(length) >= sizeof link) continue;
-        if (const auto inode = socketInodeOfLink(std::string_view(link, static_cast<std::size_t>(length))))
-            sockets.push_back(inode);
     }
-    ::closedir(dir);
-    setSockets(pid, process, std::move(sockets));
+}
+
+// Until every socket's answering claim stands: a holder whose claim fails is read again,
+// and the next holder answers.
+void SocketOwners::settleClaims(const std::unordered_set<std::uint64_t>& table) {
+    for (const auto inode : table) {
+        while (const Claim* claim = answeringClaim(inode)) {
+            const Claim tried = *claim;
+            if (confirm(inode, tried)) break;
+            const auto process = processes_.find(tried.pid);
+            if (process == processes_.end()) break;  // cannot happen: a claim belongs to a known process
+            read(tried.pid, process->second.startTicks);
+        }
+    }
 }
 
 bool SocketOwners::ownersUnchanged(const std::unordered_set<std::uint64_t>& table) const {
@@ -145,15 +151,21 @@ bool SocketOwners::ownersUnchanged(const std::unordered_set<std::uint64_t>& tabl
     for (const auto inode : table) {
         const auto it = holders_.find(inode);
         if (it == holders_.end()) continue;
-        for (const pid_t pid : it->second) {
-            if (!checked.insert(pid).second) continue;
-            const auto process = processes_.find(pid);
-            if (process == processes_.end() || !sameProcessAlive(pid, process->second.startTicks) ||
-                openFileCount(pid) != process->second.openFiles)
+        for (const Claim& claim : it->second) {
+            if (!checked.insert(claim.pid).second) continue;
+            const auto process = processes_.find(claim.pid);
+            if (process == processes_.end() || !sameProcessAlive(claim.pid, process->second.startTicks) ||
+                openFileCount(claim.pid) != process->second.openFiles)
                 return false;
         }
     }
     return true;
+}
+
+bool SocketOwners::anyUnknown(const std::unordered_set<std::uint64_t>& table, bool includingUnowned) const {
+    return std::any_of(table.begin(), table.end(), [&](std::uint64_t inode) {
+        return !holders_.contains(inode) && (includingUnowned || !unowned_.contains(inode));
+    });
 }
 
 void SocketOwners::listAndRead(const std::unordered_set<pid_t>& suspects,
@@ -181,14 +193,9 @@ void SocketOwners::listAndRead(const std::unordered_set<pid_t>& suspects,
         if (!known->second.readable) continue;
         if (suspects.contains(pid) || openFileCount(pid) != known->second.openFiles) read(pid, identity->startTicks);
     }
+    settleClaims(table);
 
-    bool missing = false;
-    for (const auto inode : table)
-        if (!holders_.contains(inode) && !unowned_.contains(inode)) {
-            missing = true;
-            break;
-        }
-    if (!missing) return;
+    if (!anyUnknown(table, false)) return;
     lastPass_.sweep = true;
     std::vector<std::pair<pid_t, std::uint64_t>> others;
     for (const auto& [pid, process] : processes_)
@@ -198,9 +205,36 @@ void SocketOwners::listAndRead(const std::unordered_set<pid_t>& suspects,
         if (!holders_.contains(inode)) unowned_.insert(inode);
 }
 
+// A socket that nobody was found holding may have been received since (it was in
+// flight, passed with SCM_RIGHTS): only the processes that are new or whose number
+// of open files changed can hold it now, and only those are read, or even identified.
+void SocketOwners::readNewAndChanged() {
+    const std::vector<pid_t> pids = listProcesses();
+    lastPass_.processesListed = pids.size();
+    const std::unordered_set<pid_t> listed(pids.begin(), pids.end());
+    std::vector<pid_t> gone;
+    for (const auto& [pid, process] : processes_)
+        if (!listed.contains(pid)) gone.push_back(pid);
+    for (const pid_t pid : gone) forget(pid);
+
+    for (const pid_t pid : pids) {
+        const auto known = processes_.find(pid);
+        if (known != processes_.end() && (!known->second.readable || openFileCount(pid) == known->second.openFiles))
+            continue;
+        const auto identity = readProcessIdentity(pid);
+        if (!identity || identity->gone()) {
+            forget(pid);
+            continue;
+        }
+        if (known != processes_.end() && known->second.startTicks != identity->startTicks) forget(pid);
+        read(pid, identity->startTicks);
+    }
+}
+
 std::unordered_map<std::uint64_t, std::uint32_t> SocketOwners::resolve(std::span<const std::uint64_t> inodes) {
     lastPass_ = {};
     readThisPass_.clear();
+    confirmedThisPass_.clear();
     std::unordered_set<std::uint64_t> table;
     table.reserve(inodes.size());
     for (const auto inode : inodes)
@@ -210,23 +244,18 @@ std::unordered_map<std::uint64_t, std::uint32_t> SocketOwners::resolve(std::span
     std::unordered_set<pid_t> suspects;
     for (const auto inode : lastTable_) {
         if (table.contains(inode)) continue;
-        if (const auto it = holders_.find(inode); it != holders_.end()) suspects.insert(it->second.begin(), it->second.end());
+        if (const auto it = holders_.find(inode); it != holders_.end())
+            for (const Claim& claim : it->second) suspects.insert(claim.pid);
     }
-    bool needRead = !suspects.empty();
-    if (!needRead)
-        for (const auto inode : table)
-            if (!holders_.contains(inode) && !unowned_.contains(inode)) {
-                needRead = true;
-                break;
-            }
-    if (needRead || !ownersUnchanged(table)) listAndRead(suspects, table);
+    confirmClaims(table, suspects);
+    if (!suspects.empty() || anyUnknown(table, false) || !ownersUnchanged(table)) listAndRead(suspects, table);
+    else if (anyUnknown(table, true)) readNewAndChanged();
 
-    std::erase_if(unowned_, [&](std::uint64_t inode) { return !table.contains(inode); });
+    std::erase_if(unowned_, [&](std::uint64_t inode) { return !table.contains(inode) || holders_.contains(inode); });
     std::unordered_map<std::uint64_t, std::uint32_t> owners;
     owners.reserve(table.size());
     for (const auto inode : table)
-        if (const auto it = holders_.find(inode); it != holders_.end() && !it->second.empty())
-            owners.emplace(inode, static_cast<std::uint32_t>(*std::min_element(it->second.begin(), it->second.end())));
+        if (const Claim* claim = answeringClaim(inode)) owners.emplace(inode, static_cast<std::uint32_t>(claim->pid));
     lastTable_ = std::move(table);
     return owners;
 }

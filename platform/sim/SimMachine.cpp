@@ -305,13 +305,25 @@ std::optional<ProcessImage> SimProcesses::QueryProcessImage(std::uint32_t pid) {
     return it->second;
 }
 
-std::uint32_t SimProcesses::TerminateProcess(std::uint32_t pid, std::uint64_t startTime) {
+std::uint32_t SimProcesses::TerminateProcess(std::uint32_t pid, std::uint64_t startTime, std::uint64_t socketInode) {
     terminateCalls.emplace_back(pid, startTime);
     if (refusedKills.count(pid) != 0) return ERROR_ACCESS_DENIED;
     const auto it = processes.find(pid);
     if (it == processes.end() || it->second.startTime != startTime) return ERROR_INVALID_PARAMETER;
+    if (socketInode != 0) {
+        const auto held = socketHolders.find(socketInode);
+        if (held == socketHolders.end() || held->second.count(pid) == 0) return ERROR_FILE_NOT_FOUND;
+    }
     processes.erase(it);
+    for (auto& [inode, pids] : socketHolders) pids.erase(pid);
     return NERR_Success;
+}
+
+std::vector<std::uint32_t> SimProcesses::SocketHolders(std::uint64_t socketInode) {
+    holderQueries.push_back(socketInode);
+    const auto held = socketHolders.find(socketInode);
+    if (held == socketHolders.end()) return {};
+    return {held->second.begin(), held->second.end()};
 }
 
 // ---- The network tools' calls

@@ -272,12 +272,16 @@ public:
     std::uint32_t enumStatus = NERR_Success;
     int enumCalls = 0;
     std::vector<std::uint32_t> queryCalls;
-    std::vector<std::pair<std::uint32_t, std::uint64_t>> terminateCalls;
+    std::vector<std::pair<std::uint32_t, std::uint64_t>> terminateCalls;  // pid, start time
     std::set<std::uint32_t> refusedKills;  // pids that may not be ended
+    // Which processes hold each socket now (inode -> pids), whatever the owner map says.
+    std::map<std::uint64_t, std::set<std::uint32_t>> socketHolders;
+    std::vector<std::uint64_t> holderQueries;
 
     std::uint32_t EnumProcesses(std::vector<std::uint32_t>& pids) override;
     std::optional<ProcessImage> QueryProcessImage(std::uint32_t pid) override;
-    std::uint32_t TerminateProcess(std::uint32_t pid, std::uint64_t startTime) override;
+    std::uint32_t TerminateProcess(std::uint32_t pid, std::uint64_t startTime, std::uint64_t socketInode) override;
+    std::vector<std::uint32_t> SocketHolders(std::uint64_t socketInode) override;
 };
 
 // An opening of a browse enumeration, as asked.

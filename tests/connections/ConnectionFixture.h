@@ -121,6 +121,7 @@ protected:
     }
     void ownedBy(std::uint64_t inode, std::uint32_t pid, const std::string& path, std::uint64_t startTime = 7) {
         machine.ipHelper.socketOwners[inode] = pid;
+        machine.processes.socketHolders[inode] = {pid};
         machine.processes.processes[pid] = platform::ProcessImage{path, startTime};
     }
 

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <set>
+
 #include "../ConnectionFixture.h"
 
 namespace zent::test {
@@ -133,6 +135,37 @@ TEST_F(ConnectionCommandsTest, ATargetThatWasReplacedIsReportedAsAFailure) {
     EXPECT_THAT(messageTexts(), ElementsAre(" アプリケーション：ssh の終了処理に失敗しました。",
                                             " アプリケーション：ssh の切断処理に失敗しました。"));
     EXPECT_EQ(machine.processes.processes.count(100), 1u);
+}
+
+// curl's row was listed while process 200 held the socket; by the time the command
+// runs, 200 may have let go of it (its child 250 keeps the connection).
+TEST_F(ConnectionCommandsTest, TerminateEndsTheProcessThatHoldsTheConnectionWhenTheCommandRuns) {
+    struct Case {
+        const char* how;
+        std::set<std::uint32_t> holders;  // of the row's socket, when the command runs
+        std::string message;
+        std::set<std::uint32_t> left;     // of the processes 90, 200, 250
+    };
+    const std::string succeeded = " アプリケーション：curlの終了処理に成功しました。";
+    const std::string failed = " アプリケーション：curl の終了処理に失敗しました。";
+    const Case cases[] = {
+        {"still held by the process listed", {200, 250}, succeeded, {90, 250}},
+        {"let go of; a child running curl keeps it", {250}, succeeded, {90, 200}},
+        {"let go of; only another program holds it", {90}, failed, {90, 200, 250}},
+        {"let go of; nobody holds it", {}, failed, {90, 200, 250}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        machine.processes.processes = {{90, {dir.file("ssh"), 9}}, {200, {dir.file("curl"), 22}}, {250, {dir.file("curl"), 25}}};
+        machine.processes.socketHolders = {{2, c.holders}};
+        machine.shell.messageBoxes.clear();
+        rightClick(1);
+        viewer.CloseProgram_Click();
+        EXPECT_THAT(messageTexts(), ElementsAre(c.message));
+        std::set<std::uint32_t> left;
+        for (const auto& [pid, image] : machine.processes.processes) left.insert(pid);
+        EXPECT_EQ(left, c.left);
+    }
 }
 
 TEST_F(ConnectionCommandsTest, WithoutAClickedRecordTheCommandsAskNothing) {

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <set>
+
 #include "../ConnectionFixture.h"
 #include "ProcessNames.h"
 
@@ -73,21 +75,59 @@ TEST_F(ProcessNamesTest, ARowRecreatedDuringTheScanIsNotGivenAStalePath) {
 
 TEST_F(ProcessNamesTest, KillEndsOnlyTheProcessThatStartedAtTheRecordedTime) {
     machine.processes.processes = {{100, {"/usr/bin/a", 11}}, {200, {"/usr/bin/b", 22}}};
+    machine.processes.socketHolders = {{5, {100}}, {6, {200}}};
     machine.processes.refusedKills = {200};
-    EXPECT_FALSE(KillProcess(machine.processes, 100, 12));  // pid reused since the scan
+    EXPECT_FALSE(KillProcess(machine.processes, 100, 12, 5, "/usr/bin/a"));  // pid reused since the scan
     EXPECT_EQ(machine.processes.processes.count(100), 1u);
-    EXPECT_TRUE(KillProcess(machine.processes, 100, 11));
+    EXPECT_TRUE(KillProcess(machine.processes, 100, 11, 5, "/usr/bin/a"));
     EXPECT_EQ(machine.processes.processes.count(100), 0u);
-    EXPECT_FALSE(KillProcess(machine.processes, 100, 11));  // gone
-    EXPECT_FALSE(KillProcess(machine.processes, 200, 22));  // not allowed
+    EXPECT_FALSE(KillProcess(machine.processes, 100, 11, 5, "/usr/bin/a"));  // gone
+    EXPECT_FALSE(KillProcess(machine.processes, 200, 22, 6, "/usr/bin/b"));  // not allowed
     EXPECT_EQ(machine.processes.terminateCalls.size(), 4u);
+    EXPECT_TRUE(machine.processes.holderQueries.empty());
 }
 
-TEST_F(ProcessNamesTest, KillRefusesNoPidAndItsOwnWithoutAsking) {
+// The process the row names may have let go of the socket (a server whose forked
+// child keeps the connection): the command ends whoever runs that program and
+// holds the socket now, or nothing.
+TEST_F(ProcessNamesTest, KillEndsTheProcessOfTheProgramThatHoldsTheSocketNow) {
+    const std::string server = "/usr/sbin/server";
+    struct Case {
+        const char* how;
+        std::set<std::uint32_t> holders;  // of socket 5, when the command runs
+        bool ended;
+        std::set<std::uint32_t> left;     // the processes still running after it
+    };
+    const Case cases[] = {
+        {"still held by the process the row names", {100, 150}, true, {120, 150}},
+        {"let go of; its child keeps it", {150}, true, {100, 120}},
+        {"let go of; another program holds it before the child", {120, 150}, true, {100, 120}},
+        {"let go of; only another program holds it", {120}, false, {100, 120, 150}},
+        {"held by nobody", {}, false, {100, 120, 150}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        machine.processes.processes = {{100, {server, 11}}, {120, {"/usr/bin/other", 12}}, {150, {server, 15}}};
+        machine.processes.socketHolders = {{5, c.holders}};
+        EXPECT_EQ(KillProcess(machine.processes, 100, 11, 5, server), c.ended);
+        std::set<std::uint32_t> left;
+        for (const auto& [pid, image] : machine.processes.processes) left.insert(pid);
+        EXPECT_EQ(left, c.left);
+    }
+}
+
+TEST_F(ProcessNamesTest, KillRefusesNoPidNoSocketAndItsOwnWithoutAsking) {
     const auto self = static_cast<std::int32_t>(::getpid());
-    machine.processes.processes = {{static_cast<std::uint32_t>(self), {"/self", 1}}};
-    for (const std::int32_t pid : {0, -1, -2147483647 - 1, self}) EXPECT_FALSE(KillProcess(machine.processes, pid, 1));
+    machine.processes.processes = {{static_cast<std::uint32_t>(self), {"/self", 1}}, {100, {"/usr/bin/a", 11}}};
+    machine.processes.socketHolders = {{5, {static_cast<std::uint32_t>(self), 100}}};
+    for (const std::int32_t pid : {0, -1, -2147483647 - 1, self})
+        EXPECT_FALSE(KillProcess(machine.processes, pid, 1, 5, "/self"));
+    EXPECT_FALSE(KillProcess(machine.processes, 100, 11, 0, "/usr/bin/a"));  // a row without a socket
     EXPECT_TRUE(machine.processes.terminateCalls.empty());
+    // Nor is it the holder found when the process named let go of the socket.
+    machine.processes.socketHolders = {{5, {static_cast<std::uint32_t>(self)}}};
+    EXPECT_FALSE(KillProcess(machine.processes, 100, 11, 5, "/self"));
+    EXPECT_EQ(machine.processes.processes.size(), 2u);
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ protected:
     }
     void owner(std::uint64_t inode, std::uint32_t pid, const std::string& program, std::uint64_t start) {
         machine.ipHelper.socketOwners[inode] = pid;
+        machine.processes.socketHolders[inode] = {pid};
         machine.processes.processes[pid] = {dir.file(program), start};
     }
     std::vector<std::string> column(int c) const {

@@ -6,7 +6,9 @@
 #include <netinet/in.h>
 #include <sched.h>
 #include <sys/ioctl.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QProcess>
@@ -207,6 +209,113 @@ TEST_F(ConnectionCloseTest, TheMenuClosesTheClickedConnectionAndLeavesTheOther) 
                 (firstFate == Fate::Alive && secondFate == Fate::Reset))
         << "first " << int(firstFate) << ", second " << int(secondFate);
     ::close(listener);
+    EXPECT_EQ(program.state(), QProcess::Running);
+}
+
+// A server that keeps its accepted connection in a child, the way a forking server
+// hands a client over: it connects to itself, forks a keeper that holds every file
+// until it is killed, and reports the keeper's pid. Told to, it puts /dev/null on
+// both ends' numbers, so that it no longer holds the connection but has as many
+// open files as before. Runs in a forked child: plain system calls only.
+[[noreturn]] void serveAndHandOver(int reportFd, int commandFd) {
+    struct sigaction reapAtOnce{};
+    reapAtOnce.sa_handler = SIG_IGN;
+    ::sigaction(SIGCHLD, &reapAtOnce, nullptr);  // the keeper leaves no zombie when it ends
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof at;
+    if (listener < 0 || ::bind(listener, reinterpret_cast<const sockaddr*>(&at), sizeof at) != 0 ||
+        ::listen(listener, 1) != 0 || ::getsockname(listener, reinterpret_cast<sockaddr*>(&at), &length) != 0)
+        ::_exit(1);
+    const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (client < 0 || ::connect(client, reinterpret_cast<const sockaddr*>(&at), sizeof at) != 0) ::_exit(1);
+    const int accepted = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (accepted < 0) ::_exit(1);
+    const pid_t keeper = ::fork();
+    if (keeper < 0) ::_exit(1);
+    if (keeper == 0)
+        for (;;) ::pause();
+    if (::write(reportFd, &keeper, sizeof keeper) != sizeof keeper) ::_exit(1);
+    char command = 0;
+    if (::read(commandFd, &command, 1) == 1) {
+        const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+        if (null < 0 || ::dup2(null, accepted) != accepted || ::dup2(null, client) != client) ::_exit(1);
+        ::close(null);
+        if (::write(reportFd, &command, 1) != 1) ::_exit(1);
+    }
+    for (;;) ::pause();
+}
+
+bool alive(pid_t pid) {
+    const std::string stat = readFileBytes("/proc/" + std::to_string(pid) + "/stat");
+    const auto close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+}
+
+// The list was built while the server still held its connection, so its rows name
+// the server (the lower pid). Then the server lets go and its keeper holds on.
+// "アプリケーションを閉じる" on a row ends the keeper, never the server.
+TEST_F(ConnectionCloseTest, TerminateEndsTheProcessThatStillHoldsTheConnection) {
+    int report[2], command[2];
+    ASSERT_EQ(::pipe2(report, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(command, O_CLOEXEC), 0);
+    const pid_t server = ::fork();
+    ASSERT_GE(server, 0);
+    if (server == 0) serveAndHandOver(report[1], command[0]);
+    struct Reap {
+        pid_t server;
+        pid_t keeper = -1;
+        ~Reap() {
+            if (keeper > 0) ::kill(keeper, SIGKILL);
+            ::kill(server, SIGKILL);
+            ::waitpid(server, nullptr, 0);
+        }
+    } reap{server};
+    ASSERT_EQ(::read(report[0], &reap.keeper, sizeof reap.keeper), static_cast<ssize_t>(sizeof reap.keeper));
+    ASSERT_LT(server, reap.keeper) << "the rows must name the server first";
+
+    const std::string displayFailure = display.start("1024x768x24");
+    ASSERT_TRUE(displayFailure.empty()) << displayFailure;
+    writeFileBytes(dir.file("setting.ini"), "[main]\r\ntime=10\r\nopen=1\r\nstart=1\r\nlogflag=0\r\nwindow=0\r\n");
+    QProcessEnvironment env = builtProgramEnvironment(dir);
+    env.insert("DISPLAY", display.name());
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("LANG", "C.UTF-8");
+    ASSERT_TRUE(startBuiltProgram(program, env, QProcess::ForwardedChannels));
+    const QString window = waitForWindow("^Zent_Quonda2 v1.00$", 15s);
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
+    const QString boxesBefore = [&] {
+        QString found;
+        xdotool({"search", "--onlyvisible", "--name", "^Zent_Quonda2$"}, &found);
+        return found;
+    }();
+    // The watcher lists both ends of the connection within a few of its 200 ms ticks.
+    std::this_thread::sleep_for(2500ms);
+
+    char byte = 'd';
+    ASSERT_EQ(::write(command[1], &byte, 1), 1);
+    ASSERT_EQ(::read(report[0], &byte, 1), 1);
+    ASSERT_EQ(xdotool({"mousemove", "--window", window, "100", "190"}), 0);
+    ASSERT_EQ(xdotool({"click", "3"}), 0);
+    std::this_thread::sleep_for(500ms);
+    ASSERT_EQ(xdotool({"key", "Down", "Down", "Return"}), 0);  // the second item: アプリケーションを閉じる : <program>
+
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    QString boxes;
+    while (std::chrono::steady_clock::now() < deadline) {
+        xdotool({"search", "--onlyvisible", "--name", "^Zent_Quonda2$"}, &boxes);
+        if (boxes.split('\n', Qt::SkipEmptyParts).size() > boxesBefore.split('\n', Qt::SkipEmptyParts).size() &&
+            !alive(reap.keeper))
+            break;
+        std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_GT(boxes.split('\n', Qt::SkipEmptyParts).size(), boxesBefore.split('\n', Qt::SkipEmptyParts).size())
+        << "no result box appeared";
+    EXPECT_FALSE(alive(reap.keeper)) << "the keeper, which holds the connection, still runs";
+    EXPECT_TRUE(alive(server)) << "the server, which let go of the connection, was ended";
+    for (const int fd : {report[0], report[1], command[0], command[1]}) ::close(fd);
     EXPECT_EQ(program.state(), QProcess::Running);
 }
 

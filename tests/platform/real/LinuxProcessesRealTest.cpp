@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -39,10 +40,15 @@ std::string realPathOf(const std::string& path) {
 // A child running `program 60` until it is killed; reaped when the object goes.
 class Child {
 public:
-    explicit Child(const std::string& program) {
+    // Inherits the descriptors not marked close-on-exec, but for withoutFd.
+    explicit Child(const std::string& program, int withoutFd = -1) {
         std::string name = program, seconds = "60";
         char* argv[] = {name.data(), seconds.data(), nullptr};
-        if (::posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_t actions;
+        ::posix_spawn_file_actions_init(&actions);
+        if (withoutFd >= 0) ::posix_spawn_file_actions_addclose(&actions, withoutFd);
+        if (::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ) != 0) pid_ = -1;
+        ::posix_spawn_file_actions_destroy(&actions);
     }
     ~Child() {
         if (pid_ > 0 && !reaped_) {
@@ -136,16 +142,47 @@ TEST(LinuxProcessesReal, TerminateEndsOnlyTheProcessThatStartedAtTheGivenTime) {
 
     // Another start time under the same pid: a process that reuses the pid of the one seen.
     for (const std::uint64_t other : {image->startTime + 1, image->startTime - 1, std::uint64_t{0}})
-        EXPECT_EQ(processes.TerminateProcess(child.id(), other), platform::ERROR_INVALID_PARAMETER) << other;
+        EXPECT_EQ(processes.TerminateProcess(child.id(), other, 0), platform::ERROR_INVALID_PARAMETER) << other;
     EXPECT_TRUE(child.running());
 
-    EXPECT_EQ(processes.TerminateProcess(child.id(), image->startTime), platform::NERR_Success);
+    EXPECT_EQ(processes.TerminateProcess(child.id(), image->startTime, 0), platform::NERR_Success);
     const int status = child.reap();
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGKILL);
-    EXPECT_EQ(processes.TerminateProcess(child.id(), image->startTime), platform::ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(processes.TerminateProcess(child.id(), image->startTime, 0), platform::ERROR_INVALID_PARAMETER);
     for (const std::uint32_t invalid : {0u, 0x80000000u, 0xFFFFFFFFu})
-        EXPECT_EQ(processes.TerminateProcess(invalid, 0), platform::ERROR_INVALID_PARAMETER);
+        EXPECT_EQ(processes.TerminateProcess(invalid, 0, 0), platform::ERROR_INVALID_PARAMETER);
+}
+
+// Terminate with a socket ends the process only while the socket is among its
+// descriptors; the holders of a socket are the processes that have it now.
+TEST(LinuxProcessesReal, TerminateEndsAProcessOnlyWhileItHoldsTheSocket) {
+    const int shared = ::socket(AF_INET, SOCK_STREAM, 0);  // inherited by the children
+    ASSERT_GE(shared, 0);
+    struct stat info{};
+    ASSERT_EQ(::fstat(shared, &info), 0);
+    const std::uint64_t inode = info.st_ino;
+    Child holder(kSleep);
+    Child other(kSleep, shared);
+    ASSERT_TRUE(waitForExec(holder, kSleep));
+    ASSERT_TRUE(waitForExec(other, kSleep));
+    ::close(shared);
+    LinuxProcesses processes;
+    EXPECT_EQ(processes.SocketHolders(inode), std::vector<std::uint32_t>{holder.id()});
+    const auto otherImage = processes.QueryProcessImage(other.id());
+    const auto holderImage = processes.QueryProcessImage(holder.id());
+    ASSERT_TRUE(otherImage && holderImage);
+
+    EXPECT_EQ(processes.TerminateProcess(other.id(), otherImage->startTime, inode), platform::ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(processes.TerminateProcess(holder.id(), holderImage->startTime + 1, inode),
+              platform::ERROR_INVALID_PARAMETER);
+    EXPECT_TRUE(other.running());
+    EXPECT_TRUE(holder.running());
+    EXPECT_EQ(processes.TerminateProcess(holder.id(), holderImage->startTime, inode), platform::NERR_Success);
+    const int status = holder.reap();
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_TRUE(processes.SocketHolders(inode).empty());
+    EXPECT_TRUE(processes.SocketHolders(0).empty());
 }
 
 // What another user sees of a process of ours: a start time but no path, and no way to end it.
@@ -163,7 +200,7 @@ TEST(LinuxProcessesReal, AnotherUserGetsNoPathAndCannotTerminate) {
         ASSERT_TRUE(image);
         EXPECT_EQ(image->path, "");
         EXPECT_EQ(image->startTime, asOwner->startTime);
-        EXPECT_EQ(processes.TerminateProcess(child.id(), asOwner->startTime), platform::ERROR_ACCESS_DENIED);
+        EXPECT_EQ(processes.TerminateProcess(child.id(), asOwner->startTime, 0), platform::ERROR_ACCESS_DENIED);
     });
     EXPECT_TRUE(child.running());
 }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <chrono>
 #include <thread>
 #include <cstdint>
@@ -159,10 +160,11 @@ TEST(SocketOwners, OnlyProcessesThatChangedAreReadAgain) {
         EXPECT_EQ(std::find(read.begin(), read.end(), sleeper), read.end()) << sleeper;
     EXPECT_FALSE(owners.lastPass().sweep);
 
-    // Nothing new: the known owners are checked, /proc is not even listed.
+    // Nothing new: the known owners are checked, one link per socket, /proc is not even listed.
     EXPECT_EQ(ownerOf(owners, table, inodeOf(first)), kSelf);
     EXPECT_EQ(owners.lastPass().processesListed, 0u);
     EXPECT_TRUE(owners.lastPass().processesRead.empty());
+    EXPECT_EQ(owners.lastPass().claimsConfirmed, table.size());
     ::close(first);
     ::close(second);
 }
@@ -201,14 +203,152 @@ TEST(SocketOwners, SharedSocketsGoToTheLowestLivePid) {
 }
 
 TEST(SocketOwners, UnknownAndNoInodesGetNoOwner) {
+    const Sleepers sleepers(8);
+    ASSERT_EQ(sleepers.size(), 8u);
     SocketOwners owners;
     const auto answer = owners.resolve(std::vector<std::uint64_t>{0, 0xFFFFFFFFFFFFull});
     EXPECT_TRUE(answer.empty());
     EXPECT_TRUE(owners.lastPass().sweep);
-    // A socket that no process holds is searched for once, not again at each call.
+    // A socket that no process holds is searched for in every process once, not again
+    // at each call: later calls read only processes that opened files since.
     EXPECT_TRUE(owners.resolve(std::vector<std::uint64_t>{0, 0xFFFFFFFFFFFFull}).empty());
     EXPECT_FALSE(owners.lastPass().sweep);
-    EXPECT_TRUE(owners.lastPass().processesRead.empty());
+    const auto& read = owners.lastPass().processesRead;
+    for (const pid_t sleeper : sleepers.pids())
+        EXPECT_EQ(std::find(read.begin(), read.end(), sleeper), read.end()) << sleeper;
+}
+
+// A process and its forked child share a socket; the one with the lower pid, which
+// the socket is credited to, then puts another file on the socket's number, so its
+// number of open files stays as it was.
+TEST(SocketOwners, AHolderThatPutAnotherFileOnTheSocketsNumberIsNoLongerItsOwner) {
+    TempDir dir;
+    struct Case {
+        const char* what;
+        std::function<int()> open;  // the file put on the number
+    };
+    const Case cases[] = {
+        {"/dev/null", [] { return ::open("/dev/null", O_RDWR | O_CLOEXEC); }},
+        {"a log file", [&] { return ::open(dir.file("log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600); }},
+        {"an IPv6 socket", [] { return ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int shared = tcpSocket();
+        ASSERT_GE(shared, 0);
+        const std::uint64_t inode = inodeOf(shared);
+        int command[2], done[2];
+        ASSERT_EQ(::pipe2(command, O_CLOEXEC), 0);
+        ASSERT_EQ(::pipe2(done, O_CLOEXEC), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {  // puts the file on the number when told to, then holds on
+            char byte = 0;
+            if (::read(command[0], &byte, 1) == 1) {
+                const int file = c.open();
+                if (file < 0 || ::dup2(file, shared) != shared) ::_exit(1);
+                ::close(file);
+                if (::write(done[1], &byte, 1) != 1) ::_exit(1);
+            }
+            for (;;) ::pause();
+        }
+        const auto self = static_cast<std::uint32_t>(::getpid());
+        const auto other = static_cast<std::uint32_t>(child);
+        SocketOwners owners;
+        EXPECT_EQ(ownerOf(owners, {inode}, inode), std::min(self, other));
+
+        if (self < other) {  // the usual order: the parent lets go
+            const int file = c.open();
+            ASSERT_GE(file, 0);
+            ASSERT_EQ(::dup3(file, shared, O_CLOEXEC), shared);
+            ::close(file);
+        } else {
+            char byte = 1;
+            ASSERT_EQ(::write(command[1], &byte, 1), 1);
+            ASSERT_EQ(::read(done[0], &byte, 1), 1);
+        }
+        EXPECT_EQ(ownerOf(owners, {inode}, inode), std::max(self, other));
+        EXPECT_FALSE(owners.lastPass().sweep);
+        // Then the claim is confirmed again with a single link read.
+        EXPECT_EQ(ownerOf(owners, {inode}, inode), std::max(self, other));
+        EXPECT_EQ(owners.lastPass().claimsConfirmed, 1u);
+        EXPECT_TRUE(owners.lastPass().processesRead.empty());
+
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        for (const int fd : {shared, command[0], command[1], done[0], done[1]}) ::close(fd);
+    }
+}
+
+// A socket passed with SCM_RIGHTS is held by no process while it is in flight: the
+// sender has closed its copy and the receiver has not taken it yet.
+TEST(SocketOwners, ASocketReceivedAfterTheSweepGetsItsOwner) {
+    const Sleepers sleepers(16);
+    ASSERT_EQ(sleepers.size(), 16u);
+    int channel[2], go[2], done[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, channel), 0);
+    ASSERT_EQ(::pipe2(go, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(done, O_CLOEXEC), 0);
+    const pid_t receiver = ::fork();
+    ASSERT_GE(receiver, 0);
+    if (receiver == 0) {  // takes the socket when told to, then holds it
+        char byte = 0;
+        if (::read(go[0], &byte, 1) != 1) ::_exit(1);
+        char data = 0;
+        iovec part{&data, 1};
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))];
+        msghdr message{};
+        message.msg_iov = &part;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        if (::recvmsg(channel[1], &message, MSG_CMSG_CLOEXEC) != 1) ::_exit(1);
+        if (::write(done[1], &byte, 1) != 1) ::_exit(1);
+        for (;;) ::pause();
+    }
+
+    const int passed = tcpSocket();
+    ASSERT_GE(passed, 0);
+    const std::uint64_t inode = inodeOf(passed);
+    {
+        char data = 'x';
+        iovec part{&data, 1};
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+        msghdr message{};
+        message.msg_iov = &part;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        cmsghdr* header = CMSG_FIRSTHDR(&message);
+        header->cmsg_level = SOL_SOCKET;
+        header->cmsg_type = SCM_RIGHTS;
+        header->cmsg_len = CMSG_LEN(sizeof(int));
+        std::memcpy(CMSG_DATA(header), &passed, sizeof(int));
+        ASSERT_EQ(::sendmsg(channel[0], &message, 0), 1);
+    }
+    ::close(passed);
+
+    SocketOwners owners;
+    EXPECT_EQ(ownerOf(owners, {inode}, inode), 0u);
+    EXPECT_TRUE(owners.lastPass().sweep);
+
+    char byte = 1;
+    ASSERT_EQ(::write(go[1], &byte, 1), 1);
+    ASSERT_EQ(::read(done[0], &byte, 1), 1);
+    EXPECT_EQ(ownerOf(owners, {inode}, inode), static_cast<std::uint32_t>(receiver));
+    // Cheaply: no sweep, and the processes that opened no file were not read.
+    EXPECT_FALSE(owners.lastPass().sweep);
+    const auto& read = owners.lastPass().processesRead;
+    EXPECT_NE(std::find(read.begin(), read.end(), receiver), read.end());
+    for (const pid_t sleeper : sleepers.pids())
+        EXPECT_EQ(std::find(read.begin(), read.end(), sleeper), read.end()) << sleeper;
+    // Known now: the next call lists no processes.
+    EXPECT_EQ(ownerOf(owners, {inode}, inode), static_cast<std::uint32_t>(receiver));
+    EXPECT_EQ(owners.lastPass().processesListed, 0u);
+
+    ::kill(receiver, SIGKILL);
+    ::waitpid(receiver, nullptr, 0);
+    for (const int fd : {channel[0], channel[1], go[0], go[1], done[0], done[1]}) ::close(fd);
 }
 
 }  // namespace
