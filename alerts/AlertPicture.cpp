@@ -56,9 +56,11 @@ void drawRoundOutline(QPainter& painter, int left, int top, int right, int botto
 }  // namespace
 
 QImage alertPicture(QSize size, std::uint8_t effectsLevel, std::int32_t backColor, bool square,
-                    const QPalette& palette) {
-    QImage image(size, QImage::Format_RGB32);
+                    const QPalette& palette, qreal devicePixelRatio) {
+    const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    QImage image(QSizeF(QSizeF(size) * ratio).toSize(), QImage::Format_RGB32);
     if (image.isNull()) return image;
+    image.setDevicePixelRatio(ratio);
     const QColor corner = graph::resolveColorRef(backColor, palette);
     image.fill(graph::resolveColorRef(kAlertBackColor, palette));
     if (effectsLevel >= 1) paintGradient(image, corner);
@@ -67,6 +69,9 @@ QImage alertPicture(QSize size, std::uint8_t effectsLevel, std::int32_t backColo
     const int sw = size.width();
     const int sh = size.height();
     QPainter painter(&image);
+    // A one-pixel line drawn at pixel x covers pixel x on a plain screen; on a scaled one
+    // it would straddle two pixels, so it is drawn through their middle instead.
+    if (ratio != 1.0) painter.translate(0.5, 0.5);
     if (square) {
         drawSquareFrame(painter, sw, sh, face, corner);
     } else {

@@ -17,8 +17,11 @@ inline constexpr std::int32_t kAlertBackColor = 0x00FFFFC0;
 // the button face colour and the inner one in backColor. Otherwise two rounded
 // outlines in the same colours, with corner ellipses of 20 and 18 pixels.
 // backColor may be a system colour (0x800000nn), taken from the palette.
+// devicePixelRatio: the picture holds that many device pixels per pixel of size, so it
+// is as sharp as the screen (the gradient is worked out per device pixel, the frames
+// keep their widths in pixels of size).
 QImage alertPicture(QSize size, std::uint8_t effectsLevel, std::int32_t backColor, bool square,
-                    const QPalette& palette);
+                    const QPalette& palette, qreal devicePixelRatio = 1.0);
 
 // The rounded window's shape: SW x SH with corner ellipses of 19 x 19 pixels.
 QRegion roundedWindowMask(QSize size);

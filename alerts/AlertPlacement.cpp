@@ -24,7 +24,8 @@ ScreenArea ScreenArea::primary() {
         return ScreenArea{fallback, fallback, graph::TwipsPerPixel{}};
     }
     return ScreenArea{screen->geometry(), screen->availableGeometry(),
-                      graph::TwipsPerPixel::fromDpi(screen->logicalDotsPerInchX(), screen->logicalDotsPerInchY())};
+                      graph::TwipsPerPixel::fromDpi(screen->logicalDotsPerInchX(), screen->logicalDotsPerInchY()),
+                      screen->devicePixelRatio()};
 }
 
 AlertPlacement AlertPlacement::forScreen(const ScreenArea& screen) {

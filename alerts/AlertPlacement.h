@@ -9,11 +9,13 @@
 namespace zent::alerts {
 
 // One screen as the popups see it: its whole area and its work area (the area that
-// panels leave free), in the desktop's pixels, and its twips per pixel.
+// panels leave free), in the desktop's pixels, its twips per pixel, and the device
+// pixels per desktop pixel that a popup's picture is drawn with.
 struct ScreenArea {
     QRect geometry;
     QRect available;
     graph::TwipsPerPixel twipsPerPixel;
+    qreal devicePixelRatio = 1.0;
 
     // The primary screen, twips from its logical DPI; a 1024 x 768 screen at 96 dpi
     // when there is none.

@@ -62,7 +62,9 @@ frmAlertWindow::~frmAlertWindow() {
 void frmAlertWindow::Form_Load() {
     loaded_ = true;
     osLevel_ = context_.system ? effectsLevel(*context_.system) : platform::WINDOW_EFFECTS_NONE;
-    placement_ = AlertPlacement::forScreen(context_.screen ? context_.screen() : ScreenArea::primary());
+    const ScreenArea screen = context_.screen ? context_.screen() : ScreenArea::primary();
+    placement_ = AlertPlacement::forScreen(screen);
+    devicePixelRatio_ = screen.devicePixelRatio;
     setGeometry(placement_.windowRect(placement_.workAreaBottom));
     slot_ = context_.slotMask ? context_.slotMask->take() : 1;
     slotHeld_ = context_.slotMask != nullptr;
@@ -94,7 +96,9 @@ void frmAlertWindow::DisplayMessage(std::string SMessage, std::int32_t DisplaySe
     if (start.transparency) SetTransparency(*start.transparency);
     if (start.topMost) SetTopMost(*start.topMost);
 
-    backImage_ = alertPicture(client, osLevel_, iBackColor, bSquare, palette());
+    // At the screen's device pixel ratio, so the picture and its text are as sharp as
+    // the other windows on a scaled screen.
+    backImage_ = alertPicture(client, osLevel_, iBackColor, bSquare, palette(), devicePixelRatio_);
     // The text goes into the kept picture once: each animation tick moves the window,
     // and a repaint is then one copy of the picture, not a new layout of the text.
     lblMessage->render(&backImage_, lblMessage->pos(), QRegion(), QWidget::RenderFlags());

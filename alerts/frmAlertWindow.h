@@ -98,6 +98,7 @@ private:
 
     AlertContext context_;
     AlertPlacement placement_;
+    qreal devicePixelRatio_ = 1.0;  // the screen's, for the kept picture
     std::optional<AlertTimeline> timeline_;
     AlertTimeline idle_;
     QImage backImage_;

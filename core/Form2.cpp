@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QTreeWidget>
 
+#include "ControlFit.h"
 #include "SystemColors.h"
 #include "MonitorCore.h"
 #include "ProcessEnd.h"
@@ -88,11 +89,13 @@ Form2::Form2(MonitorCore& core, QWidget* parent) : QWidget(parent), core_(core) 
     ListView5->setHeaderLabels({QStringLiteral("アプリケーション"), QStringLiteral("ローカルポート"),
                                 QStringLiteral("リモートホスト"), QStringLiteral("リモートポート"),
                                 QStringLiteral("状態"), QStringLiteral("パス")});
-    for (int c = 0; c < 6; ++c) ListView5->header()->resizeSection(c, px(1440));
+    keepCaptionsWhole(*ListView5->header(), px(1440));
 
     ResolveHostchk = new QCheckBox(QString::fromUtf8(texts::ResolveHostCheck), this);
     ResolveHostchk->setGeometry(px(120), px(5040), px(1410), px(255));
     ResolveHostchk->setChecked(true);
+    growToText(*ResolveHostchk);
+    keepBelowTitle(*frame, *ResolveHostchk);
 
     cmdVER = addButton(texts::ButtonTool, 60, &MonitorCore::cmdVER_Click);
     Command6 = addButton(texts::ButtonSaveLog, 1260, &MonitorCore::Command6_Click);
@@ -134,6 +137,7 @@ Form2::~Form2() { core_.graphSetValue = nullptr; }
 QPushButton* Form2::addButton(const char* caption, int leftTwips, void (MonitorCore::*action)()) {
     auto* button = new QPushButton(QString::fromUtf8(caption), this);
     button->setGeometry(px(leftTwips), px(5400), px(1095), px(375));
+    growToText(*button);
     connect(button, &QPushButton::clicked, this, [this, action] {
         // Not (core_.*action)(): inside this lambda GCC 12's -fsanitize=vptr saves the
         // checked `this` on the virtual-call branch only and reads it unset on the other.

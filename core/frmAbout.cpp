@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "ControlFit.h"
 #include "MonitorCore.h"
 #include "ProgramVersion.h"
 
@@ -43,7 +44,6 @@ frmAbout::frmAbout(MonitorCore& core, QWidget* parent) : QDialog(parent), core_(
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString::fromUtf8(texts::AboutDesignCaption));
-    setFixedSize(tw(6480), tw(3750));
     setAutoFillBackground(true);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -68,10 +68,13 @@ frmAbout::frmAbout(MonitorCore& core, QWidget* parent) : QDialog(parent), core_(
     QFont terms = font();
     terms.setPointSizeF(8);
     Label6->setFont(terms);
+    // Terms that need more lines push the rest of the box down, and the box grows as much.
+    termsGrowth_ = growToText(*Label6);
 
     Label1 = addLabel(this, QString::fromUtf8(texts::AboutLegalNotice), 135, 1740, 6165, 825);
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    growToText(*Label1);
     Label1->setAutoFillBackground(true);
     setTextColour(*Label1, Qt::black);
 
@@ -95,6 +98,11 @@ frmAbout::frmAbout(MonitorCore& core, QWidget* parent) : QDialog(parent), core_(
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(this, &QDialog::finished, this, &QObject::deleteLater);
 
+    for (QLabel* label : std::initializer_list<QLabel*>{Label5, Label3, Label2, Label4}) growToText(*label);
+    for (QWidget* below : std::initializer_list<QWidget*>{Label1, Label5, Label3, Label2, Label4, cmdOK})
+        below->move(below->x(), below->y() + termsGrowth_);
+    setFixedSize(tw(6480), tw(3750) + termsGrowth_);
+
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
@@ -102,6 +110,7 @@ frmAbout::frmAbout(MonitorCore& core, QWidget* parent) : QDialog(parent), core_(
 void frmAbout::Form_Load() {
     setWindowTitle(QString::fromUtf8(texts::AppTitle) + QString::fromUtf8(texts::AboutCaptionSuffix));
     lblVersion->setText(QString::fromStdString(versionText()));
+    growToText(*lblVersion);
 }
 
 void frmAbout::cmdOK_Click() { close(); }
@@ -114,6 +123,7 @@ void frmAbout::Label2_Click() {
 void frmAbout::paintEvent(QPaintEvent* event) {
     QDialog::paintEvent(event);
     QPainter painter(this);
+    painter.translate(0, termsGrowth_);  // the rules stand under the terms
     painter.setPen(QPen(Qt::white, 2));
     painter.drawLine(tw(120), tw(1620), tw(5760), tw(1620));
     painter.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));

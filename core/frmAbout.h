@@ -46,6 +46,7 @@ protected:
 
 private:
     MonitorCore& core_;
+    int termsGrowth_ = 0;  // the height the terms took beyond their designed place
 };
 
 // "Zent_Quonda2 Version.1.0.0": the product name and the program's version.

@@ -11,7 +11,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <algorithm>
 
+#include "ControlFit.h"
 #include "MainWindowView.h"
 #include "MonitorCore.h"
 #include "SystemColors.h"
@@ -52,6 +54,12 @@ QFrame* addGroup(QWidget* parent, QRect twips, const char* caption, QColor heade
     bold.setBold(true);
     header->setFont(bold);
     header->setGeometry(0, 0, group->width(), 20);
+    // The caption's leading blank sets it off from the border; a header that needs
+    // more room widens its group.
+    header->setIndent(0);
+    growToText(*header);
+    group->resize(std::max(group->width(), header->width()), group->height());
+    header->resize(group->width(), header->height());
     setBackground(*header, headerBack);
     QPalette text = header->palette();
     text.setColor(QPalette::WindowText, headerText);
@@ -62,6 +70,7 @@ QFrame* addGroup(QWidget* parent, QRect twips, const char* caption, QColor heade
 QCheckBox* addCheck(QWidget* parent, const char* caption, int x, int y) {
     auto* box = new QCheckBox(qs(caption), parent);
     box->setGeometry(x, y, parent->width() - x - 4, 18);
+    growToText(*box);
     return box;
 }
 
@@ -69,6 +78,7 @@ QLabel* addLabel(QWidget* parent, const char* caption, QRect place) {
     auto* label = new QLabel(qs(caption), parent);
     label->setTextFormat(Qt::PlainText);
     label->setGeometry(place);
+    growToText(*label);
     return label;
 }
 
@@ -80,6 +90,7 @@ QPushButton* addButton(QWidget* parent, const char* caption, const char* picture
     QFont small = button->font();
     small.setPointSizeF(8);
     button->setFont(small);
+    growToText(*button);
     return button;
 }
 
@@ -99,6 +110,7 @@ void addListBoxes(QFrame* group, const char* switchCaption, QCheckBox*& switchBo
         number->setFont(numberFont);
         number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         number->setGeometry(x, y, 20, 18);
+        growToText(*number);  // leftwards: it is aligned right, against its box
         numbers[k] = number;
         auto* box = new QLineEdit(group);
         box->setGeometry(x + 24, y, 110, 18);
@@ -209,6 +221,12 @@ frmOPTION::frmOPTION(MonitorCore& core, MainWindowView& mainWindow, QWidget* par
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     lblCOLOR[0]->onClick = [this] { lblCOLOR_Click(0); };
     lblCOLOR[1]->onClick = [this] { lblCOLOR_Click(1); };
+
+    // Groups and buttons that grew for their texts keep the window's margin on their right.
+    int right = 0;
+    for (const QWidget* control : std::initializer_list<const QWidget*>{allow, deny, Command3})
+        right = std::max(right, control->geometry().right() + 1);
+    setFixedSize(std::max(width(), right + tw(120)), height());
 }
 
 frmOPTION::~frmOPTION() {

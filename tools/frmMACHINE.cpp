@@ -11,6 +11,7 @@
 #include <QTextCursor>
 #include <QTextOption>
 
+#include "ControlFit.h"
 #include "GlobalAddress.h"
 #include "LanSurvey.h"
 #include "MessageEdit.h"
@@ -68,6 +69,17 @@ void appendText(QPlainTextEdit* box, const std::string& text) {
     QTextCursor end(box->document());
     end.movePosition(QTextCursor::End);
     end.insertText(added);
+}
+
+// Labels and captions that need more room than designed grow, and the boxes under
+// them move down as far as they need to.
+void makeRoomForTexts(frmMACHINE& w) {
+    for (QLabel* label : {w.Label1, w.Label2, w.Label3}) core::growToText(*label);
+    core::keepBelow(*w.Label1, *w.Text5);
+    core::keepBelow(*w.Label2, *w.Text7);
+    core::keepBelow(*w.Label3, *w.Text6);
+    core::keepBelowTitle(*w.Frame1, *w.TextIP);
+    for (QPushButton* button : w.findChildren<QPushButton*>()) core::growToText(*button);
 }
 
 }  // namespace
@@ -179,6 +191,7 @@ frmMACHINE::frmMACHINE(platform::Platform& platform, const std::string& computer
     Command2 = addButton(lan, texts::ButtonStartSurvey, 4500, &frmMACHINE::Command2_Click, this);
     Command6 = addButton(lan, texts::ButtonCancel, 3060, &frmMACHINE::Unload, this);
 
+    makeRoomForTexts(*this);
     Form_Load(computerName);
 }
 

@@ -119,6 +119,49 @@ TEST_F(AlertWindowTest, TheSquarePictureGradientAndBothFrames) {
         for (int x = 0; x < sw; ++x) ASSERT_GE(qGray(image.pixel(x, y)), 80) << x << "," << y;
 }
 
+// On a screen scaled by 2 the kept picture holds two device pixels per pixel: the
+// frames keep their place at the edges, and the text is drawn at the finer grid, not
+// pixel-doubled (somewhere a 2 x 2 block of its pixels is not one colour).
+TEST_F(AlertWindowTest, OnAScreenScaledByTwoThePictureAndItsTextAreDrawnAtTheDevicePixels) {
+    screen.devicePixelRatio = 2.0;
+    for (const bool square : {true, false}) {
+        SCOPED_TRACE(square ? "square" : "rounded");
+        frmAlertWindow* p = shown(4, false, square);
+        EXPECT_EQ(p->size(), QSize(160, 107));
+        const QImage& image = p->backImage();
+        EXPECT_EQ(image.devicePixelRatio(), 2.0);
+        ASSERT_EQ(image.size(), QSize(320, 214));
+        const int sw = 320, sh = 214;
+        const QColor blue(70, 115, 255);
+        // The outer frame's pixels (the rounded outline ends one pixel inside on the right
+        // and at the bottom), each two device pixels wide.
+        const int right = square ? 159 : 158, bottom = square ? 106 : 105;
+        for (const QPoint outer : {QPoint(right, 53), QPoint(0, 53), QPoint(80, 0), QPoint(80, bottom)})
+            for (const QPoint device : {outer * 2, outer * 2 + QPoint(1, 1)})
+                EXPECT_TRUE(near(pixel(image, device.x(), device.y()), buttonFace(p), 0)) << device.x() << "," << device.y();
+        EXPECT_TRUE(near(pixel(image, sw - 8, sh - 8), blue, 8));
+        EXPECT_TRUE(near(pixel(image, sw / 2, sh / 2), QColor(163, 185, 255), 3));
+
+        const QRect label(p->lblMessage->x() * 2, p->lblMessage->y() * 2, p->lblMessage->width() * 2,
+                          std::min(p->lblMessage->height(), 107 - p->lblMessage->y()) * 2);
+        int dark = 0;
+        int finerThanDoubled = 0;
+        for (int y = label.top(); y + 1 <= label.bottom(); y += 2)
+            for (int x = label.left(); x + 1 <= label.right(); x += 2) {
+                const QRgb block[4] = {image.pixel(x, y), image.pixel(x + 1, y), image.pixel(x, y + 1),
+                                       image.pixel(x + 1, y + 1)};
+                dark += qGray(block[0]) < 80;
+                for (const QRgb other : block)
+                    if (std::abs(qGray(other) - qGray(block[0])) > 60) {
+                        ++finerThanDoubled;
+                        break;
+                    }
+            }
+        EXPECT_GT(dark, 50);
+        EXPECT_GT(finerThanDoubled, 50);
+    }
+}
+
 TEST_F(AlertWindowTest, TheRoundedWindowIsClippedAndFramedInTwoOutlines) {
     frmAlertWindow* p = shown(4, false, false);
     const int sw = 160, sh = 107;

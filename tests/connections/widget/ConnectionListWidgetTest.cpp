@@ -11,6 +11,7 @@
 #include "../ConnectionFixture.h"
 #include "Form2.h"
 #include "MainWindowConnections.h"
+#include "TextRoom.h"
 #include "frmMENU.h"
 
 namespace zent::test {
@@ -88,7 +89,8 @@ TEST_F(ConnectionListWidgetTest, TheListHasSixColumnsAndCentresAllButTheFirst) {
     const QStringList captions{"アプリケーション", "ローカルポート", "リモートホスト", "リモートポート", "状態", "パス"};
     for (int c = 0; c < 6; ++c) {
         EXPECT_EQ(list->headerItem()->text(c), captions[c]);
-        EXPECT_EQ(list->header()->sectionSize(c), 96);
+        // 1440 twips, or what the caption needs when that is more.
+        EXPECT_EQ(list->header()->sectionSize(c), sectionWidthForText(*list->header(), c, 96));
         const int expected = c == 0 ? 0 : int(Qt::AlignCenter);
         EXPECT_EQ(list->headerItem()->textAlignment(c) & int(Qt::AlignHorizontal_Mask),
                   expected & int(Qt::AlignHorizontal_Mask));
@@ -241,6 +243,26 @@ TEST_F(ConnectionListWidgetTest, OfflineEmptiesAndDisablesTheList) {
     core.Timer3_Timer();
     EXPECT_TRUE(list->isEnabled());
     EXPECT_EQ(list->topLevelItemCount(), 0);
+}
+
+}  // namespace
+}  // namespace zent::test
+namespace zent::test {
+namespace {
+
+// The main window as the program builds it, its connection list included: every
+// caption, and the sort arrow beside the one the list is sorted by, has its room,
+// whichever column the list is sorted by.
+TEST_F(ConnectionListWidgetTest, EveryTextOfTheMainWindowHasTheRoomItNeedsWhicheverColumnSorts) {
+    listConnections();
+    for (int sorted : {0, 1, 2, 3, 4, 5, 0}) {
+        SCOPED_TRACE("sorted by column " + std::to_string(sorted));
+        list->sortByColumn(sorted, Qt::AscendingOrder);
+        EXPECT_THAT(textsWithoutRoom(window), ::testing::IsEmpty());
+        // A column gives the arrow's room back when the arrow leaves it.
+        for (int c = 0; c < 6; ++c)
+            EXPECT_EQ(list->header()->sectionSize(c), sectionWidthForText(*list->header(), c, 96)) << c;
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "SimMachine.h"
 #include "graphMove.h"
 #include "TempDir.h"
+#include "TextRoom.h"
 
 namespace zent::test {
 namespace {
@@ -40,17 +41,24 @@ TEST_F(Form2Test, ControlsStandAtTheirPlacesWithTheirCaptions) {
         {window.Command5, {404, 360, 73, 25}, "停止(&E)"},
         {window.cmdOPTION, {484, 360, 73, 25}, "ｵﾌﾟｼｮﾝ(&O)"},
         {window.Command2, {564, 360, 73, 25}, "終了(&X)"},
-        {window.ResolveHostchk, {8, 336, 94, 17}, "ホストIP表示"},
         {window.lblJu, {0, 0, 640, 160}, {}},
         {window.ListView5, {-1, 160, 642, 160}, {}},
         {window.graphMove2, {0, 392, 645, 37}, {}},
     };
     for (const auto& p : places) {
-        EXPECT_EQ(p.widget->geometry(), p.pixels) << p.caption.toStdString();
+        EXPECT_EQ(p.widget->geometry(), placeForText(*p.widget, p.pixels)) << p.caption.toStdString();
         if (auto* button = qobject_cast<QAbstractButton*>(p.widget)) {
             EXPECT_EQ(button->text(), p.caption);
         }
     }
+    // The check box stands under the caption of its frame, which may need more room than
+    // designed, and above the buttons.
+    const QRect check = placeForText(*window.ResolveHostchk, {8, 336, 94, 17});
+    EXPECT_EQ(window.ResolveHostchk->x(), 8);
+    EXPECT_GE(window.ResolveHostchk->y(), 336);
+    EXPECT_EQ(window.ResolveHostchk->size(), check.size());
+    EXPECT_LE(window.ResolveHostchk->geometry().bottom(), 359);
+    EXPECT_EQ(window.ResolveHostchk->text(), "ホストIP表示");
     EXPECT_TRUE(window.ResolveHostchk->isChecked());
     EXPECT_FALSE(window.Command5->isEnabled());
     EXPECT_EQ(window.ListView5->columnCount(), 6);

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "DialogFixture.h"
+#include "TextRoom.h"
 #include "frmAbout.h"
 #include "frmMENU.h"
 
@@ -28,24 +29,30 @@ TEST_F(AboutBoxTest, ShowsTheNameVersionTermsAndLink) {
     EXPECT_EQ(box->lblVersion->text(), "Zent_Quonda2 Version.1.0.0");
     EXPECT_TRUE(box->lblVersion->font().bold());
     EXPECT_EQ(box->windowModality(), Qt::NonModal);
-    EXPECT_EQ(box->size(), QSize(432, 250));
     EXPECT_EQ(box->palette().color(QPalette::Window), QColor(Qt::white));
     EXPECT_EQ(box->Image1->pixmap().size(), QSize(94, 58));
 
+    // The designed places; a text that needs more room grows its control just enough,
+    // and terms that need more lines push the rest of the box down by as much.
+    const QRect termsPlace = placeForText(*box->Label6, {112, 42, 313, 67});
+    const int pushed = termsPlace.height() - 67;
+    EXPECT_EQ(box->size(), QSize(432, 250 + pushed));
     struct Place {
         QWidget* widget;
         QRect pixels;
+        int down;
     };
-    for (const auto& p : std::vector<Place>{{box->Image1, {8, 8, 94, 58}},
-                                            {box->lblVersion, {112, 16, 259, 15}},
-                                            {box->Label6, {112, 42, 313, 67}},
-                                            {box->Label1, {9, 116, 411, 55}},
-                                            {box->Label5, {107, 189, 57, 17}},
-                                            {box->Label3, {195, 189, 25, 17}},
-                                            {box->Label2, {227, 189, 201, 17}},
-                                            {box->Label4, {67, 229, 265, 17}},
-                                            {box->cmdOK, {339, 221, 84, 25}}})
-        EXPECT_EQ(p.widget->geometry(), p.pixels) << p.widget->metaObject()->className();
+    for (const auto& p : std::vector<Place>{{box->Image1, {8, 8, 94, 58}, 0},
+                                            {box->lblVersion, {112, 16, 259, 15}, 0},
+                                            {box->Label6, {112, 42, 313, 67}, 0},
+                                            {box->Label1, {9, 116, 411, 55}, pushed},
+                                            {box->Label5, {107, 189, 57, 17}, pushed},
+                                            {box->Label3, {195, 189, 25, 17}, pushed},
+                                            {box->Label2, {227, 189, 201, 17}, pushed},
+                                            {box->Label4, {67, 229, 265, 17}, pushed},
+                                            {box->cmdOK, {339, 221, 84, 25}, pushed}})
+        EXPECT_EQ(p.widget->geometry(), placeForText(*p.widget, p.pixels).translated(0, p.down))
+            << p.widget->metaObject()->className();
 
     // The terms: a heading set between two box-drawing rules, then two items opened by a black square.
     const QStringList terms = box->Label6->text().split('\n');

@@ -17,6 +17,7 @@
 #include "DialogFixture.h"
 #include "ReadOnlyFile.h"
 #include "SambaServer.h"  // realTestsRequired()
+#include "TextRoom.h"
 #include "frmOPTION.h"
 
 namespace zent::test {
@@ -92,7 +93,6 @@ TEST_F(OptionsDialogTest, ControlsStandAtTheirPlacesWithTheirCaptions) {
     EXPECT_TRUE(d->isVisible());
     EXPECT_EQ(d->windowModality(), Qt::NonModal);
     EXPECT_EQ(d->windowTitle(), "オプション");
-    EXPECT_EQ(d->size(), QSize(505, 527));
 
     struct Group {
         QLabel* header;
@@ -112,9 +112,10 @@ TEST_F(OptionsDialogTest, ControlsStandAtTheirPlacesWithTheirCaptions) {
     for (const auto& g : groups) {
         SCOPED_TRACE(g.caption.toStdString());
         EXPECT_EQ(g.header->text(), g.caption);
-        EXPECT_EQ(g.header->parentWidget()->geometry(), g.place);
-        EXPECT_EQ(g.header->geometry().topLeft(), QPoint(0, 0));
-        EXPECT_EQ(g.header->width(), g.place.width());
+        // A header that needs more room than designed widens its group.
+        const QRect header = placeForText(*g.header, {0, 0, g.place.width(), 20});
+        EXPECT_EQ(g.header->parentWidget()->geometry(), QRect(g.place.topLeft(), QSize(header.width(), g.place.height())));
+        EXPECT_EQ(g.header->geometry(), header);
         EXPECT_EQ(g.header->palette().color(QPalette::Window), g.back);
         EXPECT_TRUE(g.header->font().bold());
         EXPECT_DOUBLE_EQ(g.header->font().pointSizeF(), 11.25);
@@ -191,11 +192,17 @@ TEST_F(OptionsDialogTest, ControlsStandAtTheirPlacesWithTheirCaptions) {
                                              {d->Command2, "ｷｬﾝｾﾙ", {344, 496, 73, 25}},
                                              {d->Command3, "推奨設定(&E)", {424, 496, 73, 25}}}) {
         EXPECT_EQ(b.button->text(), b.caption);
-        EXPECT_EQ(b.button->geometry(), b.place);
+        EXPECT_EQ(b.button->geometry(), placeForText(*b.button, b.place));
         EXPECT_EQ(b.button->parentWidget(), d);
         EXPECT_FALSE(b.button->icon().isNull());
     }
     EXPECT_FALSE(d->Command5->icon().isNull());
+    // 505 x 527, or wider by what the lists and buttons grew: 8 pixels stay on their right.
+    int right = 505 - 8;
+    for (const QWidget* control : std::initializer_list<const QWidget*>{d->Label11->parentWidget(),
+                                                                        d->Label12->parentWidget(), d->Command3})
+        right = std::max(right, control->geometry().right() + 1);
+    EXPECT_EQ(d->size(), QSize(right + 8, 527));
 
     QStringList intervals;
     for (int i = 0; i < d->cmbTIME->count(); ++i) intervals << d->cmbTIME->itemText(i);

@@ -150,5 +150,26 @@ TEST_F(PopupWindowsTest, PopupsRiseAtTheLowerRightAboveThePanelAndCloseByThemsel
     EXPECT_EQ(program.state(), QProcess::Running);
 }
 
+// The program finds the CJK font that setup installs through fontconfig, as on a
+// fresh desktop: once a popup with its Japanese heading has been drawn, the program
+// has the Noto CJK font file open.
+TEST_F(PopupWindowsTest, ThePopupsJapaneseTextComesFromTheInstalledCjkFont) {
+    startProgram();
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (popups().empty() && std::chrono::steady_clock::now() < deadline) {
+        ASSERT_EQ(program.state(), QProcess::Running);
+        std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_FALSE(popups().empty()) << "no popup rose";
+    std::string maps;
+    const auto mapped = std::chrono::steady_clock::now() + 10s;
+    do {
+        maps = readFileBytes("/proc/" + std::to_string(program.processId()) + "/maps");
+        if (maps.find("NotoSansCJK") != std::string::npos) break;
+        std::this_thread::sleep_for(100ms);
+    } while (std::chrono::steady_clock::now() < mapped);
+    EXPECT_NE(maps.find("NotoSansCJK"), std::string::npos) << "no Noto Sans CJK font file is open in the program";
+}
+
 }  // namespace
 }  // namespace zent::test
