@@ -99,6 +99,7 @@ TEST_F(HostNameCacheTest, ANameNotFoundIsSavedAndShownInTheNextRunWithoutALookup
 
     platform::sim::SimMachine next;
     connections::CDictionary cache(next.platform(), core.g.AppDir);
+    cache.loadFile();
     std::string shown;
     cache.CheckDictionary("10.0.0.7", [&](const std::string& n) { shown = n; });
     EXPECT_EQ(shown, "10.0.0.7");
@@ -172,6 +173,7 @@ TEST_F(HostNameCacheTest, ANegativeOrZeroMaxSizeKeepsNothing) {
         setting("MaxSize", size);
         writeFileBytes(dir.file("dns.ini"), "10.0.0.1,one\r\n");
         connections::CDictionary cache(machine.platform(), core.g.AppDir);
+        cache.loadFile();
         cache.CheckDictionary("10.0.0.1", [](const std::string&) {});
         EXPECT_EQ(cache.entries().size(), 1u) << size;  // a hit changes nothing
         cache.CheckDictionary("10.0.0.2", [](const std::string&) {});
@@ -198,6 +200,7 @@ TEST_F(HostNameCacheTest, TheFileIsReadLineByLine) {
     EXPECT_EQ(cacheFile(), "10.0.0.1,one\r\n10.0.0.2,quoted\r\n10.0.0.3,a,b\r\n10.0.0.4,\r\n10.0.0.5,last\r\n");
     // Written and read again, the entries stay the same.
     connections::CDictionary again(machine.platform(), core.g.AppDir);
+    again.loadFile();
     EXPECT_EQ(again.entries(), cache.entries());
 }
 
@@ -245,6 +248,7 @@ TEST_F(HostNameCacheTest, AnExitWithoutAnyLookupRewritesTheFileWithTheSameEntrie
 
 TEST_F(HostNameCacheTest, CheckingTheBoxDuringThePassShowsTheRemainingRowsAsAddresses) {
     writeFileBytes(dir.file("dns.ini"), "10.0.0.1,one\r\n10.0.0.2,two\r\n10.0.0.3,three\r\n");
+    viewer.iphDNS();  // loaded before the pass, so its yields are the pass's own
     int passYields = 0;
     machine.pump.hook = [&] {
         if (view.rowsFinished && ++passYields == 3) view.hostAddress = true;
