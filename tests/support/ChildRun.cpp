@@ -79,4 +79,8 @@ ChildOutcome runAsOrdinaryUser(const std::function<std::string()>& body, std::ch
         limit);
 }
 
+bool giveToOrdinaryUser(const std::string& path) {
+    return ::geteuid() != 0 || ::chown(path.c_str(), kOrdinaryUser, kOrdinaryUser) == 0;
+}
+
 }  // namespace zent::test

@@ -22,5 +22,7 @@ inline constexpr unsigned kOrdinaryUser = 65534;
 // user, so that the permission bits of files hold for it as for anyone who is not
 // root. Its output is "cannot drop root" when that fails.
 ChildOutcome runAsOrdinaryUser(const std::function<std::string()>& body, std::chrono::milliseconds limit);
+// Makes path the ordinary user's (as root; anyone else already is that user).
+bool giveToOrdinaryUser(const std::string& path);
 
 }  // namespace zent::test

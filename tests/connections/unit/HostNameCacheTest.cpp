@@ -325,7 +325,7 @@ TEST_P(HostNameCacheUnloaded, IsLeftAsItIsAtExit) {
     setting("Filename", path);
     const std::string made = GetParam().make(dir, path);
     ASSERT_EQ(describe(path), made);
-    ASSERT_EQ(::chown(dir.path().c_str(), kOrdinaryUser, kOrdinaryUser), 0);
+    ASSERT_TRUE(giveToOrdinaryUser(dir.path()));
     const auto outcome = runAsOrdinaryUser(
         [&] {
             listRemotes({2});
@@ -345,7 +345,7 @@ INSTANTIATE_TEST_SUITE_P(
         UnloadedCase{"unreadable",
                      [](const TempDir&, const std::string& p) {
                          writeFileBytes(p, "10.0.0.1,one\r\n");
-                         EXPECT_EQ(::chown(p.c_str(), kOrdinaryUser, kOrdinaryUser), 0);
+                         EXPECT_TRUE(giveToOrdinaryUser(p));
                          EXPECT_EQ(::chmod(p.c_str(), 0200), 0);
                          return std::string("file of 14 bytes: 10.0.0.1,one\r\n");
                      }},
@@ -353,7 +353,7 @@ INSTANTIATE_TEST_SUITE_P(
                      [](const TempDir&, const std::string& p) {
                          writeFileBytes(p, "10.0.0.1,one\r\n");
                          std::filesystem::resize_file(p, platform::kReadLimit + 100);
-                         EXPECT_EQ(::chown(p.c_str(), kOrdinaryUser, kOrdinaryUser), 0);
+                         EXPECT_TRUE(giveToOrdinaryUser(p));
                          return "file of " + std::to_string(platform::kReadLimit + 100) + " bytes: 10.0.0.1,one\r\n";
                      }},
         UnloadedCase{"fifo",

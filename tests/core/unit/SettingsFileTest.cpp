@@ -190,8 +190,8 @@ TEST_F(SettingsFileTest, FailedWriteShowsItsMessageAndLeavesTheFile) {
 TEST_F(SettingsFileTest, AFileTheUserMayNotWriteShowsTheWriteErrorAndStaysAsItWas) {
     const std::string before = "[main]\r\ntime=3\r\n";
     writeFileBytes(appFile("setting.ini"), before);
-    ASSERT_EQ(::chown(dir.path().c_str(), kOrdinaryUser, kOrdinaryUser), 0);
-    ASSERT_EQ(::chown(appFile("setting.ini").c_str(), kOrdinaryUser, kOrdinaryUser), 0);
+    ASSERT_TRUE(giveToOrdinaryUser(dir.path()));
+    ASSERT_TRUE(giveToOrdinaryUser(appFile("setting.ini")));
     ASSERT_EQ(::chmod(appFile("setting.ini").c_str(), 0444), 0);
     core->g.settings.LogInterval = "20";
     const auto outcome = runAsOrdinaryUser(

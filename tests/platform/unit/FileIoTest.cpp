@@ -320,9 +320,11 @@ TEST_P(ReplaceForAnOrdinaryUser, OnlyAFileTheUserMayWriteIsReplaced) {
     TempDir dir;
     const std::string file = dir.file("pcset.ini");
     writeFileBytes(file, "\"NG\"\r\n");
-    const uid_t owner = c.ownedByTheUser ? kOrdinaryUser : 0;
-    ASSERT_EQ(::chown(dir.path().c_str(), kOrdinaryUser, kOrdinaryUser), 0);
-    ASSERT_EQ(::chown(file.c_str(), owner, owner), 0);
+    if (!c.ownedByTheUser && ::geteuid() != 0) GTEST_SKIP() << "only root can make a file someone else's";
+    ASSERT_TRUE(giveToOrdinaryUser(dir.path()));
+    if (c.ownedByTheUser) {
+        ASSERT_TRUE(giveToOrdinaryUser(file));
+    }
     ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
     std::string path = file;
     if (c.throughALink) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildRun.h"
 #include "Codepage.h"
 #include "Profile.h"
 #include "TempDir.h"
@@ -333,8 +334,8 @@ TEST_P(ProfileWriteFailure, AFileTheUserMayNotWriteIsLeftAsItWas) {
     const std::string original = "[main]\r\ntime=5\r\n";
     writeFileBytes(path, original);
     // The folder is the user's own, the file read-only: only the file's mode refuses.
-    ASSERT_EQ(::chown(dir.path().c_str(), 65534, 65534), 0);
-    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    ASSERT_TRUE(giveToOrdinaryUser(dir.path()));
+    ASSERT_TRUE(giveToOrdinaryUser(path));
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
     const int status = runInChild([&] {
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 2;
