@@ -3,19 +3,19 @@
 namespace zent::connections {
 namespace {
 
-bool enclosedInQuotes(const std::string& part) {
-    return part.size() >= 2 && part.front() == '"' && part.back() == '"';
+bool enclosedInQuotes(const std::string& field) {
+    return field.size() >= 2 && field.front() == '"' && field.back() == '"';
 }
 
-std::string unquoted(std::string part) {
-    if (enclosedInQuotes(part)) return part.substr(1, part.size() - 2);
-    return part;
+std::string unquoted(std::string field) {
+    if (enclosedInQuotes(field)) return field.substr(1, field.size() - 2);
+    return field;
 }
 
-// The reader takes one pair of enclosing quotes off, so a part that has them
+// The reader takes one pair of enclosing quotes off, so a field that has them
 // gets one more pair.
-std::string quotedForReading(const std::string& part) {
-    return enclosedInQuotes(part) ? "\"" + part + "\"" : part;
+std::string quotedForReading(const std::string& field) {
+    return enclosedInQuotes(field) ? "\"" + field + "\"" : field;
 }
 
 }  // namespace

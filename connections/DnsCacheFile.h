@@ -24,12 +24,12 @@ struct CacheFileRead {
 
 // The host-name cache file: one entry per line, the address, ",", the name. Lines
 // end with CR LF (LF alone is read too); a line without a comma is passed over; a
-// part enclosed in double quotes is taken without them. Of a file larger than the
+// field enclosed in double quotes is taken without them. Of a file larger than the
 // read limit its first whole lines are read. Text that is not valid in codepage is
 // read as CP932 (Codepage::forFileText).
 CacheFileRead readCacheFile(const std::string& path, const platform::Codepage& codepage);
 // Replaces the file atomically with the entries, in codepage unless that cannot
-// hold them (then in fallback); false when it cannot be written. A part that the
+// hold them (then in fallback); false when it cannot be written. A field that the
 // reader would take otherwise (one enclosed in quotes) is written in quotes, so
 // every entry reads back as it was.
 bool writeCacheFile(const std::string& path, const CacheEntries& entries, const platform::Codepage& codepage,
