@@ -1,5 +1,7 @@
 #include "CDictionary.h"
 
+#include <new>
+
 #include "CacheSettings.h"
 #include "ConnectionTexts.h"
 #include "FileIo.h"
@@ -7,7 +9,10 @@
 namespace zent::connections {
 
 CDictionary::CDictionary(platform::Platform& platform, const std::string& appFolder)
-    : codepage_(platform.codepage), lookups_(*platform.sockets, *platform.shell) {
+    : platform_(platform),
+      codepage_(platform.codepage),
+      fileCodepage_(platform.codepage),
+      lookups_(*platform.sockets, *platform.shell) {
     auto setting = [&](const char* key) {
         return platform.settings->GetSetting(texts::SettingsApp, texts::SettingsSection, key);
     };
@@ -15,8 +20,40 @@ CDictionary::CDictionary(platform::Platform& platform, const std::string& appFol
     const std::string defaultFile = appFolder + texts::CacheFile;
     platform::createFileExclusively(defaultFile, {});
     fileName_ = setting(texts::FilenameKey).value_or(defaultFile);
-    if (const auto loaded = readCacheFile(fileName_, codepage_))
-        for (const auto& [address, name] : *loaded) add(address, name);
+}
+
+void CDictionary::loadFile() {
+    if (loading_) return;
+    loading_ = true;
+    struct Loaded {
+        CacheFileRead read;
+        CacheEntries entries;
+        std::unordered_map<std::string, std::size_t> positions;
+    } loaded;
+    const std::string path = fileName_;
+    const platform::Codepage codepage = codepage_;
+    auto load = [&loaded, &path, &codepage] {
+        try {
+            loaded.read = readCacheFile(path, codepage);
+            for (auto& [address, name] : loaded.read.entries)
+                if (loaded.positions.emplace(address, loaded.entries.size()).second)
+                    loaded.entries.emplace_back(std::move(address), std::move(name));
+            loaded.read.entries = {};
+        } catch (const std::bad_alloc&) {
+            loaded = {};  // too big to hold: the cache starts empty and the file stays
+        }
+    };
+    if (platform_.pump != nullptr) platform_.pump->runAside(load);
+    else load();
+    loading_ = false;
+
+    fileCodepage_ = loaded.read.codepage;
+    fileMayBeReplaced_ = loaded.read.mayBeReplaced();
+    // Whatever came in while the file was read goes after the file's entries.
+    CacheEntries meanwhile = std::move(entries_);
+    entries_ = std::move(loaded.entries);
+    positions_ = std::move(loaded.positions);
+    for (const auto& [address, name] : meanwhile) add(address, name);
 }
 
 void CDictionary::add(const std::string& key, const std::string& item) {
@@ -47,6 +84,16 @@ void CDictionary::answered(const std::string& ip, const HostLookup& result) {
     for (auto& done : waiters.mapped()) done(result.name);
 }
 
-void CDictionary::WriteCache() { writeCacheFile(fileName_, entries_, codepage_); }
+void CDictionary::WriteCache() {
+    if (loading_ || !fileMayBeReplaced_) return;
+    writeCacheFile(fileName_, entries_, fileCodepage_, codepage_);
+}
+
+void removeInterruptedCacheSaves(platform::Platform& platform, const std::string& appFolder) {
+    const std::string defaultFile = appFolder + texts::CacheFile;
+    platform::removeTemporariesOf(defaultFile);
+    const auto named = platform.settings->GetSetting(texts::SettingsApp, texts::SettingsSection, texts::FilenameKey);
+    if (named && !named->empty() && *named != defaultFile) platform::removeTemporariesOf(*named);
+}
 
 }  // namespace zent::connections

@@ -26,11 +26,13 @@ void step(Step&& run) {
 ConnectionViewer::ConnectionViewer(core::MonitorCore& core) : table(*core.platform.ipHelper), core_(core) {
     core_.watchConnections = [this] { Timer3_Timer(); };
     core_.writeHostCache = [this] { iphDNS().WriteCache(); };
+    core_.removeCacheTemporaries = [this] { removeInterruptedCacheSaves(core_.platform, core_.g.AppDir); };
 }
 
 ConnectionViewer::~ConnectionViewer() {
     core_.watchConnections = nullptr;
     core_.writeHostCache = nullptr;
+    core_.removeCacheTemporaries = nullptr;
 }
 
 void ConnectionViewer::Timer3_Timer() {
@@ -118,7 +120,11 @@ void ConnectionViewer::ResolveHostNames() {
 }
 
 CDictionary& ConnectionViewer::iphDNS() {
-    if (!dns_) dns_ = std::make_unique<CDictionary>(core_.platform, core_.g.AppDir);
+    if (!dns_) {
+        // Set before the load yields, so a use meanwhile finds this one.
+        dns_ = std::make_unique<CDictionary>(core_.platform, core_.g.AppDir);
+        dns_->loadFile();
+    }
     return *dns_;
 }
 

@@ -1,26 +1,38 @@
 #include "DnsCacheFile.h"
 
-#include "FileIo.h"
-
 namespace zent::connections {
 namespace {
 
-std::string unquoted(std::string part) {
-    if (part.size() >= 2 && part.front() == '"' && part.back() == '"') return part.substr(1, part.size() - 2);
-    return part;
+bool enclosedInQuotes(const std::string& field) {
+    return field.size() >= 2 && field.front() == '"' && field.back() == '"';
+}
+
+std::string unquoted(std::string field) {
+    if (enclosedInQuotes(field)) return field.substr(1, field.size() - 2);
+    return field;
+}
+
+// The reader takes one pair of enclosing quotes off, so a field that has them
+// gets one more pair.
+std::string quotedForReading(const std::string& field) {
+    return enclosedInQuotes(field) ? "\"" + field + "\"" : field;
 }
 
 }  // namespace
 
-std::optional<CacheEntries> readCacheFile(const std::string& path, const platform::Codepage& codepage) {
-    platform::FileRead file = platform::readWholeFile(path);
+CacheFileRead readCacheFile(const std::string& path, const platform::Codepage& codepage) {
+    CacheFileRead read;
+    read.codepage = codepage;
+    platform::FileRead file = platform::readWholeFile(path, platform::kReadLimit, platform::Oversize::TakeFirst);
+    read.status = file.status;
     if (file.status == platform::ReadStatus::TooLarge) {
         file.bytes.erase(file.bytes.rfind('\n') + 1);  // the last line may be cut: it goes
     } else if (!file.ok()) {
-        return std::nullopt;
+        return read;
     }
-    const std::string text = codepage.toUtf8(file.bytes);
-    CacheEntries entries;
+    read.codepage = codepage.forFileText(file.bytes);
+    const std::string text = read.codepage.toUtf8(file.bytes);
+    file.bytes = {};
     std::size_t start = 0;
     while (start < text.size()) {
         auto end = text.find('\n', start);
@@ -30,15 +42,18 @@ std::optional<CacheEntries> readCacheFile(const std::string& path, const platfor
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const auto comma = line.find(',');
         if (comma == std::string::npos) continue;
-        entries.emplace_back(unquoted(line.substr(0, comma)), unquoted(line.substr(comma + 1)));
+        read.entries.emplace_back(unquoted(line.substr(0, comma)), unquoted(line.substr(comma + 1)));
     }
-    return entries;
+    return read;
 }
 
-bool writeCacheFile(const std::string& path, const CacheEntries& entries, const platform::Codepage& codepage) {
+bool writeCacheFile(const std::string& path, const CacheEntries& entries, const platform::Codepage& codepage,
+                    const platform::Codepage& fallback) {
     std::string text;
-    for (const auto& [address, name] : entries) text += address + "," + name + "\r\n";
-    return platform::replaceFileAtomically(path, codepage.toNarrow(text));
+    for (const auto& [address, name] : entries)
+        text += quotedForReading(address) + "," + quotedForReading(name) + "\r\n";
+    const platform::Codepage& used = codepage.canHold(text) ? codepage : fallback;
+    return platform::replaceFileAtomically(path, used.toNarrow(text));
 }
 
 }  // namespace zent::connections

@@ -29,7 +29,7 @@ void MonitorCore::Command6_Click() {
     if (path.size() < 4 || path.compare(path.size() - 4, 4, ".txt") != 0) path += ".txt";
     // The user chose this file, so it may replace one; the view stays as it is either way.
     // The write goes through a temporary beside it, so a failure leaves the old file whole.
-    platform::writeFile(path, logFileText(form2.lblJu.lines(), platform.codepage));
+    platform::replaceFileAtomically(path, logFileText(form2.lblJu.lines(), platform.codepage));
 }
 
 void MonitorCore::Command7_Click() {

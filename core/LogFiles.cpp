@@ -46,7 +46,7 @@ std::string logFileText(const std::vector<std::string>& lines, const platform::C
 }
 
 LogFileContent readLogFile(const std::string& path, const platform::Codepage& codepage, std::size_t limit) {
-    const platform::FileRead file = platform::readWholeFile(path, limit);
+    const platform::FileRead file = platform::readWholeFile(path, limit, platform::Oversize::TakeFirst);
     LogFileContent content{file.status, {}};
     using platform::ReadStatus;
     if (file.status != ReadStatus::Ok && file.status != ReadStatus::TooLarge && file.status != ReadStatus::ReadFailed)
@@ -58,13 +58,14 @@ LogFileContent readLogFile(const std::string& path, const platform::Codepage& co
         const auto lastEnd = bytes.rfind('\n');
         bytes = lastEnd == std::string_view::npos ? std::string_view{} : bytes.substr(0, lastEnd + 1);
     }
+    const platform::Codepage fileCodepage = codepage.forFileText(bytes);
     std::size_t start = 0;
     while (start < bytes.size()) {
         auto nl = bytes.find('\n', start);
         if (nl == std::string_view::npos) nl = bytes.size();
         std::string_view line = bytes.substr(start, nl - start);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        content.lines.push_back(codepage.toUtf8(line));
+        content.lines.push_back(fileCodepage.toUtf8(line));
         start = nl + 1;
     }
     return content;

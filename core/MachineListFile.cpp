@@ -48,14 +48,21 @@ void createListFileIfMissing(const std::string& path, const platform::Codepage&)
 platform::ReadStatus readListFile(const std::string& path, MachineList& list, const platform::Codepage& codepage) {
     const platform::FileRead file = platform::readWholeFile(path);
     if (!file.ok()) return file.status;
-    const auto items = parseListItems(codepage.toUtf8(file.bytes));
+    const auto items = parseListItems(codepage.forFileText(file.bytes).toUtf8(file.bytes));
     for (std::size_t i = 0; i < items.size() && i < list.size(); ++i) list[i] = items[i];
     return file.status;
 }
 
 bool writeListFile(const std::string& path, const MachineList& list, const platform::Codepage& codepage) {
+    std::string items;
+    for (const auto& item : list) items += item;
+    // The file stays in the code page it is in (one from a Windows machine stays
+    // CP932), unless that cannot hold the new text.
+    const platform::FileRead old = platform::readWholeFile(path);
+    platform::Codepage fileCodepage = old.ok() ? codepage.forFileText(old.bytes) : codepage;
+    if (!fileCodepage.canHold(items)) fileCodepage = codepage;
     std::string text;
-    for (const auto& item : list) text += quotedLine(codepage.toNarrow(item));
+    for (const auto& item : list) text += quotedLine(fileCodepage.toNarrow(item));
     return platform::replaceFileAtomically(path, text);
 }
 

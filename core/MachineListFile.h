@@ -16,7 +16,8 @@ void createListFileIfMissing(const std::string& path, const platform::Codepage& 
 // read whole (no regular file, too large, unreadable) changes nothing. Returns
 // how the file read went.
 platform::ReadStatus readListFile(const std::string& path, MachineList& list, const platform::Codepage& codepage);
-// Rewrites the file with exactly the 21 items of list.
+// Rewrites the file with exactly the 21 items of list, in the code page the file
+// is in (see Codepage::forFileText) unless that cannot hold them.
 bool writeListFile(const std::string& path, const MachineList& list, const platform::Codepage& codepage);
 
 // The items of a list file's text: quoted items are the text between the quotes,

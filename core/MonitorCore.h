@@ -97,6 +97,7 @@ public:
     std::function<void()> showOptionsDialog;
     std::function<void()> showToolWindow;
     std::function<void()> writeHostCache;
+    std::function<void()> removeCacheTemporaries;  // what an interrupted cache save left, at start
     std::function<void()> watchConnections;  // the connection list's watcher tick
     std::function<void()> closeOptionsDialog;
     std::function<void()> showAboutBox;

@@ -10,12 +10,12 @@ namespace zent::core {
 namespace {
 
 // Removes what an interrupted write left: the temporaries of the atomic
-// replacement beside the settings and list files, and of the log saves in
-// LogData. Only names of our own temporary pattern go.
+// replacement beside the settings and list files (and beside the files their
+// links lead to), and of the log saves in LogData. Only names of our own
+// temporary pattern go.
 void removeLeftoverTemporaries(const std::string& appDir) {
-    platform::removeTemporaryFiles(appDir.empty() ? "." : appDir, [](const std::string& base) {
-        return base == texts::SettingFile || base == texts::AllowListFile || base == texts::DenyListFile;
-    });
+    for (const char* name : {texts::SettingFile, texts::AllowListFile, texts::DenyListFile})
+        platform::removeTemporariesOf(appDir + name);
     platform::removeTemporaryFiles(appDir + texts::LogFolder, isDatedLogTemporaryBase);
 }
 
@@ -31,6 +31,7 @@ bool MonitorCore::Main(const std::string& appDir, const std::function<void()>& a
     if (afterGuard) afterGuard();
     // Only the instance that holds the guard may touch the files.
     removeLeftoverTemporaries(g.AppDir);
+    if (removeCacheTemporaries) removeCacheTemporaries();
 
     // Why a file was not read goes to the log, after the banner.
     std::vector<std::string> unread;

@@ -49,14 +49,29 @@ std::size_t utf8SequenceLength(std::string_view text, std::size_t i) {
     return len;
 }
 
+std::size_t invalidUtf8Sequences(std::string_view text) {
+    std::size_t faults = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t len = utf8SequenceLength(text, i);
+        if (len == 0) ++faults;
+        i += len == 0 ? 1 : len;
+    }
+    return faults;
+}
+
 // Converts with iconv; an input sequence it cannot take is skipped (invalidStep
-// bytes, or one whole UTF-8 character) and replaced by replacement.
+// bytes, or one whole UTF-8 character) and replaced by replacement. faults, when
+// given, counts those sequences.
 std::string convert(std::string_view input, const char* to, const char* from, std::string_view replacement,
-                    bool inputIsUtf8) {
+                    bool inputIsUtf8, std::size_t* faults = nullptr) {
     iconv_t cd = iconv_open(to, from);
     // A code set that iconv does not know: pass the bytes through, but never hand
     // out text that is not UTF-8.
-    if (cd == reinterpret_cast<iconv_t>(-1)) return inputIsUtf8 ? std::string(input) : sanitizeUtf8(input);
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        if (faults != nullptr) *faults = invalidUtf8Sequences(input);
+        return inputIsUtf8 ? std::string(input) : sanitizeUtf8(input);
+    }
+    if (faults != nullptr) *faults = 0;
     std::string out;
     out.reserve(input.size() * 2);
     std::size_t pos = 0;
@@ -79,6 +94,7 @@ std::string convert(std::string_view input, const char* to, const char* from, st
         }
         pos += step;
         out.append(replacement);
+        if (faults != nullptr) ++*faults;
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
     char* outPtr = buffer;
@@ -124,6 +140,28 @@ std::string Codepage::toNarrow(std::string_view utf8) const {
 std::string Codepage::toUtf8(std::string_view narrow) const {
     if (utf8_) return sanitizeUtf8(narrow);
     return convert(narrow, "UTF-8", codeset_.c_str(), "\xEF\xBF\xBD", false);
+}
+
+std::size_t Codepage::invalidSequences(std::string_view narrow) const {
+    if (utf8_) return invalidUtf8Sequences(narrow);
+    std::size_t faults = 0;
+    convert(narrow, "UTF-8", codeset_.c_str(), {}, false, &faults);
+    return faults;
+}
+
+bool Codepage::canHold(std::string_view utf8) const {
+    if (utf8_) return invalidUtf8Sequences(utf8) == 0;
+    std::size_t faults = 0;
+    convert(utf8, codeset_.c_str(), "UTF-8", {}, true, &faults);
+    return faults == 0;
+}
+
+Codepage Codepage::forFileText(std::string_view bytes) const {
+    const std::size_t faults = invalidSequences(bytes);
+    if (faults == 0) return *this;
+    const Codepage windows("CP932");
+    if (windows == *this) return *this;
+    return windows.invalidSequences(bytes) < faults ? windows : *this;
 }
 
 }  // namespace zent::platform

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,16 @@ public:
     std::string toNarrow(std::string_view utf8) const;
     // Code-page bytes to UTF-8; bytes that are not valid text become U+FFFD.
     std::string toUtf8(std::string_view narrow) const;
+
+    // How many byte sequences of narrow are not valid text in the code page.
+    std::size_t invalidSequences(std::string_view narrow) const;
+    // Whether every character of the UTF-8 text has its own bytes in the code page.
+    bool canHold(std::string_view utf8) const;
+    // The code page a file's bytes are read and written back in: this one when they
+    // are text in it; else CP932 (a file from a Japanese Windows machine) when that
+    // reads them with fewer faults. So a file's text survives a read and a write.
+    Codepage forFileText(std::string_view bytes) const;
+    bool operator==(const Codepage& other) const { return codeset_ == other.codeset_; }
 
 private:
     std::string codeset_;

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <random>
 
 namespace zent::platform {
@@ -72,7 +71,7 @@ bool ensureFolder(const std::string& path) {
     return ::mkdir(path.c_str(), 0755) == 0 || folderExists(path);
 }
 
-FileRead readWholeFile(const std::string& path, std::size_t limit) {
+FileRead readWholeFile(const std::string& path, std::size_t limit, Oversize oversize) {
     FileRead result;
     // O_NONBLOCK: opening a FIFO that has no writer would otherwise wait for one.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -87,11 +86,15 @@ FileRead readWholeFile(const std::string& path, std::size_t limit) {
         result.status = ReadStatus::NotRegular;
         return result;
     }
+    // The size is only a hint: a file may grow or shrink while it is read.
+    const std::size_t expected = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+    if (expected > limit && oversize == Oversize::Refuse) {
+        result.status = ReadStatus::TooLarge;
+        return result;
+    }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return result;
 
-    // The size is only a hint: a file may grow or shrink while it is read.
-    const std::size_t expected = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
     result.bytes.reserve(std::min(expected, limit));
     char chunk[64 * 1024];
     while (true) {
@@ -106,7 +109,9 @@ FileRead readWholeFile(const std::string& path, std::size_t limit) {
         if (n == 0) break;
         result.bytes.append(chunk, static_cast<std::size_t>(n));
         if (result.bytes.size() > limit) {
-            result.bytes.resize(limit);
+            // It grew past the limit while it was read.
+            if (oversize == Oversize::Refuse) result.bytes.clear();
+            else result.bytes.resize(limit);
             result.status = ReadStatus::TooLarge;
             return result;
         }
@@ -205,9 +210,53 @@ bool StagedFile::replace(const std::string& path) {
     return true;
 }
 
+std::optional<std::string> linkTarget(const std::string& path) {
+    std::string target = path;
+    // As many links as the kernel itself follows in one path.
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
+        std::string next(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0) + 256, '\0');
+        const ssize_t n = ::readlink(target.c_str(), next.data(), next.size());
+        if (n < 0 || static_cast<std::size_t>(n) >= next.size()) return std::nullopt;
+        next.resize(static_cast<std::size_t>(n));
+        // A relative link is taken from the folder that holds it.
+        if (!next.starts_with('/')) {
+            const auto slash = target.rfind('/');
+            if (slash != std::string::npos) next = target.substr(0, slash + 1) + next;
+        }
+        target = std::move(next);
+    }
+    return std::nullopt;
+}
+
+std::size_t removeTemporariesOf(const std::string& path) {
+    auto removeBeside = [](const std::string& file) {
+        const auto slash = file.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+        const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+        return removeTemporaryFiles(folder, [&name](const std::string& base) { return base == name; });
+    };
+    std::size_t removed = removeBeside(path);
+    if (const auto target = linkTarget(path); target && *target != path) removed += removeBeside(*target);
+    return removed;
+}
+
 bool replaceFileAtomically(const std::string& path, std::string_view bytes) {
+    // A link stands for the file it leads to: that file is replaced, the link stays.
+    const auto target = linkTarget(path);
+    if (!target) return false;
+    struct stat st {};
+    if (::stat(target->c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) return false;
+        // The rename needs only the folder's permission; the file's own mode decides
+        // whether the user may change it, as the kernel would for a write in place.
+        if (::faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0) return false;
+    } else if (errno != ENOENT) {
+        return false;
+    }
     StagedFile staged;
-    return staged.write(path, bytes, path) && staged.replace(path);
+    return staged.write(*target, bytes, *target) && staged.replace(*target);
 }
 
 CreateResult createFileExclusively(const std::string& path, std::string_view bytes) {
@@ -219,21 +268,6 @@ CreateResult createFileExclusively(const std::string& path, std::string_view byt
     case StagedFile::Taken::Failed: break;
     }
     return CreateResult::Failed;
-}
-
-bool writeFile(const std::string& path, std::string_view bytes) {
-    // A link chosen in the dialog stands for the file it points to.
-    std::string target = path;
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* real = ::realpath(path.c_str(), nullptr)) {
-            target = real;
-            std::free(real);
-        }
-    }
-    // Only a regular file is replaced: never a device, a FIFO or a folder.
-    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
-    return replaceFileAtomically(target, bytes);
 }
 
 }  // namespace zent::platform

@@ -24,8 +24,14 @@ enum class ReadStatus {
     Missing,     // no such file
     CannotOpen,  // it exists but could not be opened or examined
     NotRegular,  // a folder, a FIFO, a device...: refused without reading
-    TooLarge,    // bytes hold its first `limit` bytes; there is more
+    TooLarge,    // larger than `limit`: refused, or bytes hold its first `limit` bytes
     ReadFailed,  // a read error part-way; bytes hold what came before it
+};
+
+// What a read does with a file larger than its limit.
+enum class Oversize {
+    Refuse,     // reads none of it: its size alone says it is too large
+    TakeFirst,  // takes its first `limit` bytes
 };
 
 struct FileRead {
@@ -36,7 +42,7 @@ struct FileRead {
 
 // Reads a regular file, up to limit bytes. Anything else is refused at once:
 // the open never waits (a FIFO with no writer) and a device is never read.
-FileRead readWholeFile(const std::string& path, std::size_t limit = kReadLimit);
+FileRead readWholeFile(const std::string& path, std::size_t limit = kReadLimit, Oversize oversize = Oversize::Refuse);
 
 // A file written whole under a temporary name beside its target (synced to disk),
 // waiting to take its final name. Whatever happens, the temporary name is gone
@@ -73,15 +79,22 @@ std::optional<std::string> temporaryNameBase(std::string_view fileName);
 // Removes the regular files in folder whose name temporaryPathFor made for a base
 // that ours accepts: what an interrupted write left. Returns how many went.
 std::size_t removeTemporaryFiles(const std::string& folder, const std::function<bool(const std::string&)>& ours);
+// Removes what interrupted replacements of path left: the temporaries beside it
+// and, when it is a symbolic link, beside the file it leads to.
+std::size_t removeTemporariesOf(const std::string& path);
 
-// Writes a temporary file beside path, then renames it over path.
+// The file that a write of path reaches: path itself, or where its chain of
+// symbolic links ends (which need not exist yet). Nothing for a loop.
+std::optional<std::string> linkTarget(const std::string& path);
+
+// Replaces or creates the file at path (through a symbolic link, the file it leads
+// to) by writing a temporary file beside it and renaming that over it, so a write
+// that fails leaves the old file as it was. Refused, with nothing written: a target
+// that is no regular file (a folder, a FIFO, a device), and a file that the user
+// may not write.
 bool replaceFileAtomically(const std::string& path, std::string_view bytes);
 // Creates path only if it does not exist yet, written whole.
 enum class CreateResult { Created, Exists, Failed };
 CreateResult createFileExclusively(const std::string& path, std::string_view bytes);
-// Replaces or creates the regular file at path (the user's own choice of file,
-// followed through a symbolic link), through a temporary beside it, so a write
-// that fails leaves the old file as it was.
-bool writeFile(const std::string& path, std::string_view bytes);
 
 }  // namespace zent::platform

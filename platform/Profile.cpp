@@ -90,14 +90,20 @@ bool isBlankOrComment(const std::string& text) {
     return t.empty() || t.front() == ';';
 }
 
-// The lines of the file as it stands; none for a missing file. False when the
-// file exists but cannot be read whole, so a writer does not replace it with less.
-bool readExisting(const std::string& path, std::vector<RawLine>& lines) {
+// The file as it stands, and the code page it is written in; no lines for a
+// missing file. Nothing when the file exists but cannot be read whole, so a
+// writer does not replace it with less.
+struct ExistingFile {
+    std::vector<RawLine> lines;
+    Codepage codepage;
+};
+
+std::optional<ExistingFile> readExisting(const std::string& path, const Codepage& codepage) {
     const FileRead file = readWholeFile(path);
-    if (file.status == ReadStatus::Missing) return true;
-    if (!file.ok()) return false;
-    lines = splitLines(file.bytes);
-    return true;
+    if (file.status == ReadStatus::Missing) return ExistingFile{{}, codepage};
+    if (!file.ok()) return std::nullopt;
+    // New lines take the code page of the lines around them, which stay byte for byte.
+    return ExistingFile{splitLines(file.bytes), codepage.forFileText(file.bytes)};
 }
 
 }  // namespace
@@ -107,14 +113,15 @@ std::string GetPrivateProfileSection(const std::string& section, std::size_t buf
     const FileRead file = readWholeFile(path);
     if (status != nullptr) *status = file.status;
     if (!file.ok() || bufferSize < 2) return {};
+    const Codepage fileCodepage = codepage.forFileText(file.bytes);
     const auto lines = splitLines(file.bytes);
-    const auto range = findSection(lines, codepage.toNarrow(section));
+    const auto range = findSection(lines, fileCodepage.toNarrow(section));
     if (!range) return {};
     std::string out;
     for (std::size_t i = range->bodyBegin; i < range->bodyEnd; ++i) {
         const std::string text = lines[i].content();
         if (isBlankOrComment(text)) continue;
-        out += codepage.toUtf8(trimBlanks(text));
+        out += fileCodepage.toUtf8(trimBlanks(text));
         out.push_back('\0');
     }
     if (out.size() > bufferSize - 2) {
@@ -127,9 +134,11 @@ std::string GetPrivateProfileSection(const std::string& section, std::size_t buf
 }
 
 bool WritePrivateProfileSection(const std::string& section, const std::string& text, const std::string& path,
-                                const Codepage& codepage) {
-    std::vector<RawLine> lines;
-    if (!readExisting(path, lines)) return false;
+                                const Codepage& localeCodepage) {
+    auto existing = readExisting(path, localeCodepage);
+    if (!existing) return false;
+    std::vector<RawLine>& lines = existing->lines;
+    const Codepage& codepage = existing->codepage;
 
     std::vector<RawLine> body;
     std::size_t start = 0;
@@ -157,9 +166,11 @@ bool WritePrivateProfileSection(const std::string& section, const std::string& t
 }
 
 bool WritePrivateProfileString(const std::string& section, const std::string& key, const std::string& value,
-                               const std::string& path, const Codepage& codepage) {
-    std::vector<RawLine> lines;
-    if (!readExisting(path, lines)) return false;
+                               const std::string& path, const Codepage& localeCodepage) {
+    auto existing = readExisting(path, localeCodepage);
+    if (!existing) return false;
+    std::vector<RawLine>& lines = existing->lines;
+    const Codepage& codepage = existing->codepage;
 
     const std::string narrowKey = codepage.toNarrow(key);
     const RawLine entry{narrowKey + "=" + codepage.toNarrow(value) + "\r\n"};

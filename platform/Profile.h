@@ -6,7 +6,10 @@
 #include "FileIo.h"
 
 // Initialization files: sections of key=value lines, read and written as the
-// profile functions do. Texts in memory are UTF-8; files use the code page.
+// profile functions do. Texts in memory are UTF-8; files use the code page, or
+// CP932 for a file whose text is not valid in it (Codepage::forFileText), and a
+// writer keeps the code page that the file is in. A file larger than the read
+// limit is neither read nor written.
 namespace zent::platform {
 
 // The section's lines, each followed by one NUL, cut to at most bufferSize - 2

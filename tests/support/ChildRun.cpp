@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,6 +66,21 @@ ChildOutcome runTimedInChild(const std::function<std::string()>& body, std::chro
     outcome.finished = !timedOut && WIFEXITED(status);
     if (outcome.finished) outcome.exitCode = WEXITSTATUS(status);
     return outcome;
+}
+
+ChildOutcome runAsOrdinaryUser(const std::function<std::string()>& body, std::chrono::milliseconds limit) {
+    return runTimedInChild(
+        [&body] {
+            if (::geteuid() == 0 &&
+                (::setgroups(0, nullptr) != 0 || ::setgid(kOrdinaryUser) != 0 || ::setuid(kOrdinaryUser) != 0))
+                return std::string("cannot drop root");
+            return body();
+        },
+        limit);
+}
+
+bool giveToOrdinaryUser(const std::string& path) {
+    return ::geteuid() != 0 || ::chown(path.c_str(), kOrdinaryUser, kOrdinaryUser) == 0;
 }
 
 }  // namespace zent::test

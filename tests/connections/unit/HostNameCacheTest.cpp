@@ -1,10 +1,15 @@
 #include <gmock/gmock.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <filesystem>
+#include <functional>
 
 #include "CDictionary.h"
 #include "CacheSettings.h"
 #include "../ConnectionFixture.h"
+#include "ChildRun.h"
 #include "FileIo.h"
 
 namespace zent::test {
@@ -13,6 +18,8 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::Pair;
 using Bytes = std::array<std::uint8_t, 4>;
+using connections::CacheEntries;
+using namespace std::chrono_literals;
 
 // The remote-host pass on the simulated machine: host names wanted (the box
 // unchecked), each row's remote address 10.0.0.k.
@@ -99,6 +106,7 @@ TEST_F(HostNameCacheTest, ANameNotFoundIsSavedAndShownInTheNextRunWithoutALookup
 
     platform::sim::SimMachine next;
     connections::CDictionary cache(next.platform(), core.g.AppDir);
+    cache.loadFile();
     std::string shown;
     cache.CheckDictionary("10.0.0.7", [&](const std::string& n) { shown = n; });
     EXPECT_EQ(shown, "10.0.0.7");
@@ -172,6 +180,7 @@ TEST_F(HostNameCacheTest, ANegativeOrZeroMaxSizeKeepsNothing) {
         setting("MaxSize", size);
         writeFileBytes(dir.file("dns.ini"), "10.0.0.1,one\r\n");
         connections::CDictionary cache(machine.platform(), core.g.AppDir);
+        cache.loadFile();
         cache.CheckDictionary("10.0.0.1", [](const std::string&) {});
         EXPECT_EQ(cache.entries().size(), 1u) << size;  // a hit changes nothing
         cache.CheckDictionary("10.0.0.2", [](const std::string&) {});
@@ -198,6 +207,7 @@ TEST_F(HostNameCacheTest, TheFileIsReadLineByLine) {
     EXPECT_EQ(cacheFile(), "10.0.0.1,one\r\n10.0.0.2,quoted\r\n10.0.0.3,a,b\r\n10.0.0.4,\r\n10.0.0.5,last\r\n");
     // Written and read again, the entries stay the same.
     connections::CDictionary again(machine.platform(), core.g.AppDir);
+    again.loadFile();
     EXPECT_EQ(again.entries(), cache.entries());
 }
 
@@ -243,8 +253,164 @@ TEST_F(HostNameCacheTest, AnExitWithoutAnyLookupRewritesTheFileWithTheSameEntrie
     EXPECT_EQ(cacheFile(), "10.0.0.1,one\r\n10.0.0.3,three\r\n");
 }
 
+// Entries whose parts the reader would take otherwise: each load and save leaves
+// them as they were, run after run.
+TEST_F(HostNameCacheTest, EveryEntryKeepsItsTextThroughLoadsAndSaves) {
+    const std::string file =
+        "10.0.0.1,\"\"\"\"x\"\"\"\"\r\n"      // name """x""" in one more pair of quotes
+        "\"\"\"10.0.0.2\"\"\",two\r\n"          // address ""10.0.0.2""
+        "10.0.0.3,\"\r\n"                    // a lone quote
+        "10.0.0.4,\"\"\"\"\r\n"                // name ""
+        "10.0.0.5,a\"b\"\r\n"                  // quotes inside, not around
+        "10.0.0.6,\"q\"\r\n";                  // quoted: read without them
+    writeFileBytes(dir.file("dns.ini"), file);
+    const CacheEntries expected{{"10.0.0.1", "\"\"\"x\"\"\""}, {"\"\"10.0.0.2\"\"", "two"}, {"10.0.0.3", "\""},
+                                {"10.0.0.4", "\"\""},           {"10.0.0.5", "a\"b\""},           {"10.0.0.6", "q"}};
+    for (int run = 1; run <= 4; ++run) {
+        connections::CDictionary cache(machine.platform(), core.g.AppDir);
+        cache.loadFile();
+        EXPECT_EQ(cache.entries(), expected) << "run " << run;
+        cache.WriteCache();
+    }
+    EXPECT_EQ(cacheFile(), std::string(file).replace(file.rfind("\"q\""), 3, "q"));
+}
+
+// A file from a Japanese Windows machine, under a UTF-8 locale: its names are read
+// as CP932 and saved back in it, byte for byte.
+TEST_F(HostNameCacheTest, ACp932FileKeepsItsNamesAndItsCodePage) {
+    const std::string file = "10.0.0.1,\x83\x7A\x83\x58\x83\x67\r\n10.0.0.2,\xBB\xB0\xCA\xDE\r\n";  // ホスト, ｻｰﾊﾞ
+    writeFileBytes(dir.file("dns.ini"), file);
+    name({10, 0, 0, 3}, "three.lan");
+    listRemotes({1, 2, 3});
+    deliverAll();
+    EXPECT_THAT(view.remoteHosts(), ElementsAre("ホスト", "ｻｰﾊﾞ", "three.lan"));
+    exitSavingTheCache();
+    EXPECT_EQ(cacheFile(), file + "10.0.0.3,three.lan\r\n");
+}
+
+TEST_F(HostNameCacheTest, ACacheFileThatIsALinkIsSavedThroughIt) {
+    std::filesystem::create_directory(dir.file("shared"));
+    writeFileBytes(dir.file("shared/names.txt"), "10.0.0.1,one\r\n");
+    std::filesystem::create_symlink("shared/names.txt", dir.file("dns.ini"));
+    listRemotes({2});
+    deliverAll();
+    exitSavingTheCache();
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("dns.ini")));
+    EXPECT_EQ(readFileBytes(dir.file("shared/names.txt")), "10.0.0.1,one\r\n10.0.0.2,10.0.0.2\r\n");
+}
+
+// A cache file that could not be loaded whole is left as it is at exit, as an
+// ordinary user meets it; only a missing one is created.
+struct UnloadedCase {
+    const char* name;
+    // Makes the file that "Filename" names; returns a description of it to compare after the exit.
+    std::function<std::string(const TempDir& dir, const std::string& path)> make;
+};
+void PrintTo(const UnloadedCase& c, std::ostream* os) { *os << c.name; }
+
+std::string describe(const std::string& path) {
+    namespace fs = std::filesystem;
+    const auto status = fs::symlink_status(path);
+    if (fs::is_symlink(status)) return "link to " + fs::read_symlink(path).string();
+    if (fs::is_fifo(status)) return "fifo";
+    if (fs::is_directory(status)) return "folder";
+    if (!fs::exists(status)) return "missing";
+    return "file of " + std::to_string(fs::file_size(path)) + " bytes: " + readFileBytes(path).substr(0, 14);
+}
+
+class HostNameCacheUnloaded : public HostNameCacheTest, public ::testing::WithParamInterface<UnloadedCase> {};
+
+TEST_P(HostNameCacheUnloaded, IsLeftAsItIsAtExit) {
+    const std::string path = dir.file("names.txt");
+    setting("Filename", path);
+    const std::string made = GetParam().make(dir, path);
+    ASSERT_EQ(describe(path), made);
+    ASSERT_TRUE(giveToOrdinaryUser(dir.path()));
+    const auto outcome = runAsOrdinaryUser(
+        [&] {
+            listRemotes({2});
+            deliverAll();
+            exitSavingTheCache();
+            return std::string(view.remoteHosts().empty() ? "no rows" : view.remoteHosts()[0]);
+        },
+        60s);
+    ASSERT_TRUE(outcome.finished);
+    EXPECT_EQ(outcome.output, "10.0.0.2");
+    EXPECT_EQ(describe(path), made);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostNameCacheUnloaded,
+    ::testing::Values(
+        UnloadedCase{"unreadable",
+                     [](const TempDir&, const std::string& p) {
+                         writeFileBytes(p, "10.0.0.1,one\r\n");
+                         EXPECT_TRUE(giveToOrdinaryUser(p));
+                         EXPECT_EQ(::chmod(p.c_str(), 0200), 0);
+                         return std::string("file of 14 bytes: 10.0.0.1,one\r\n");
+                     }},
+        UnloadedCase{"tooLarge",
+                     [](const TempDir&, const std::string& p) {
+                         writeFileBytes(p, "10.0.0.1,one\r\n");
+                         std::filesystem::resize_file(p, platform::kReadLimit + 100);
+                         EXPECT_TRUE(giveToOrdinaryUser(p));
+                         return "file of " + std::to_string(platform::kReadLimit + 100) + " bytes: 10.0.0.1,one\r\n";
+                     }},
+        UnloadedCase{"fifo",
+                     [](const TempDir&, const std::string& p) {
+                         EXPECT_EQ(::mkfifo(p.c_str(), 0666), 0);
+                         return std::string("fifo");
+                     }},
+        UnloadedCase{"folder",
+                     [](const TempDir&, const std::string& p) {
+                         std::filesystem::create_directory(p);
+                         return std::string("folder");
+                     }},
+        UnloadedCase{"linkToADevice",
+                     [](const TempDir&, const std::string& p) {
+                         std::filesystem::create_symlink("/dev/null", p);
+                         return std::string("link to /dev/null");
+                     }}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(HostNameCacheTest, TheFileIsLoadedOffTheUiThread) {
+    writeFileBytes(dir.file("dns.ini"), "10.0.0.1,one\r\n");
+    const int before = machine.pump.asideRuns;
+    EXPECT_THAT(viewer.iphDNS().entries(), ElementsAre(Pair("10.0.0.1", "one")));
+    EXPECT_EQ(machine.pump.asideRuns, before + 1);
+}
+
+// An exit during the load (its wait yields) leaves the file as it is: nothing can
+// have been added to what is being read.
+TEST_F(HostNameCacheTest, AnExitWhileTheFileLoadsLeavesItAsItIs) {
+    writeFileBytes(dir.file("dns.ini"), "10.0.0.1,one\n10.0.0.1,dup\n");
+    bool exited = false;
+    machine.pump.hook = [&] {
+        if (exited) return;
+        exited = true;
+        exitSavingTheCache();
+    };
+    viewer.iphDNS();
+    EXPECT_TRUE(exited);
+    EXPECT_EQ(cacheFile(), "10.0.0.1,one\n10.0.0.1,dup\n");
+    EXPECT_THAT(viewer.iphDNS().entries(), ElementsAre(Pair("10.0.0.1", "one")));
+}
+
+TEST_F(HostNameCacheTest, TemporariesOfAnInterruptedSaveAreRemovedAtStart) {
+    TempDir other;
+    setting("Filename", other.file("names.txt"));
+    for (const auto& name : {dir.file("dns.ini.tmp4242-17"), other.file("names.txt.tmp7-8")})
+        writeFileBytes(name, "partial");
+    writeFileBytes(other.file("dns.ini.tmp1-2"), "not ours");
+    ASSERT_TRUE(core.Main(dir.path()));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("dns.ini.tmp4242-17")));
+    EXPECT_FALSE(std::filesystem::exists(other.file("names.txt.tmp7-8")));
+    EXPECT_EQ(readFileBytes(other.file("dns.ini.tmp1-2")), "not ours");
+}
+
 TEST_F(HostNameCacheTest, CheckingTheBoxDuringThePassShowsTheRemainingRowsAsAddresses) {
     writeFileBytes(dir.file("dns.ini"), "10.0.0.1,one\r\n10.0.0.2,two\r\n10.0.0.3,three\r\n");
+    viewer.iphDNS();  // loaded before the pass, so its yields are the pass's own
     int passYields = 0;
     machine.pump.hook = [&] {
         if (view.rowsFinished && ++passYields == 3) view.hostAddress = true;

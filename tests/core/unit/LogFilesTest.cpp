@@ -65,6 +65,10 @@ TEST_F(LogFilesTest, FileFormatIsOneCodePageLinePerViewLine) {
     EXPECT_EQ(empty.status, platform::ReadStatus::Ok);
     EXPECT_EQ(empty.lines, std::vector<std::string>{});
     EXPECT_EQ(core::readLogFile(appFile("missing.txt"), utf8).status, platform::ReadStatus::Missing);
+
+    // A log written on a Japanese Windows machine, loaded under a UTF-8 locale.
+    EXPECT_EQ(core::readLogFile(appFile("in.txt"), utf8).lines,
+              (std::vector<std::string>{"ｵﾌﾟｼｮﾝ", "LF only", "no end"}));
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include "../CoreFixture.h"
 #include "MachineListFile.h"
 
@@ -91,6 +93,41 @@ TEST_F(MachineListFileTest, BinaryOrCp932FilesNeverBreakTheReader) {
     writeFileBytes(path, "\"\x82\xa0\"\r\n");  // あ in Shift-JIS
     EXPECT_EQ(core::readListFile(path, list, cp932), platform::ReadStatus::Ok);
     EXPECT_EQ(list[0], "あ");
+}
+
+// A list from a Japanese Windows machine, under a UTF-8 locale: read as CP932, and
+// written back (the options dialog's OK with the entries untouched) byte for byte.
+TEST_F(MachineListFileTest, ACp932FileKeepsItsTextThroughAReadAndAWrite) {
+    const std::string path = appFile("pcset.ini");
+    std::string before = "\"OK\"\r\n\"\x83\x54\x81\x5B\x83\x6F\"\r\n\"\xBB\xB0\xCA\xDE\"\r\n";  // サーバ, ｻｰﾊﾞ
+    for (int k = 3; k < 21; ++k) before += "\"\"\r\n";
+    writeFileBytes(path, before);
+    MachineList list;
+    ASSERT_EQ(core::readListFile(path, list, utf8), platform::ReadStatus::Ok);
+    EXPECT_EQ(list[1], "サーバ");
+    EXPECT_EQ(list[2], "ｻｰﾊﾞ");
+    ASSERT_TRUE(core::writeListFile(path, list, utf8));
+    EXPECT_EQ(readFileBytes(path), before);
+
+    // A new entry that CP932 cannot hold: the whole file goes over to the locale's code set.
+    list[3] = "PC😀";
+    ASSERT_TRUE(core::writeListFile(path, list, utf8));
+    EXPECT_TRUE(readFileBytes(path).starts_with("\"OK\"\r\n\"サーバ\"\r\n\"ｻｰﾊﾞ\"\r\n\"PC😀\"\r\n\"\"\r\n"));
+    MachineList again;
+    ASSERT_EQ(core::readListFile(path, again, utf8), platform::ReadStatus::Ok);
+    EXPECT_EQ(again, list);
+}
+
+TEST_F(MachineListFileTest, AListThatIsALinkIsWrittenThroughIt) {
+    std::filesystem::create_directory(appFile("shared"));
+    writeFileBytes(appFile("shared/deny.ini"), "\"NG\"\r\n");
+    std::filesystem::create_symlink("shared/deny.ini", appFile("pcset2.ini"));
+    MachineList list;
+    list[0] = "OK";
+    list[1] = "BADPC";
+    ASSERT_TRUE(core::writeListFile(appFile("pcset2.ini"), list, utf8));
+    EXPECT_TRUE(std::filesystem::is_symlink(appFile("pcset2.ini")));
+    EXPECT_TRUE(readFileBytes(appFile("shared/deny.ini")).starts_with("\"OK\"\r\n\"BADPC\"\r\n\"\"\r\n"));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ namespace {
 using core::ReadSettings;
 using core::SettingsGlobals;
 using core::WriteSettings;
+using namespace std::chrono_literals;
 
 class SettingsFileTest : public CoreTest {};
 
@@ -183,6 +184,27 @@ TEST_F(SettingsFileTest, FailedWriteShowsItsMessageAndLeavesTheFile) {
     ::chmod(dir.path().c_str(), 0700);
     EXPECT_EQ(messageTexts(), std::vector<std::string>{"INIファイル書き込みエラー"});
     EXPECT_EQ(readFileBytes(appFile("setting.ini")), "[main]\r\ntime=3\r\n");
+}
+
+// What an ordinary user sees: the folder is theirs, setting.ini is read-only.
+TEST_F(SettingsFileTest, AFileTheUserMayNotWriteShowsTheWriteErrorAndStaysAsItWas) {
+    const std::string before = "[main]\r\ntime=3\r\n";
+    writeFileBytes(appFile("setting.ini"), before);
+    ASSERT_TRUE(giveToOrdinaryUser(dir.path()));
+    ASSERT_TRUE(giveToOrdinaryUser(appFile("setting.ini")));
+    ASSERT_EQ(::chmod(appFile("setting.ini").c_str(), 0444), 0);
+    core->g.settings.LogInterval = "20";
+    const auto outcome = runAsOrdinaryUser(
+        [&] {
+            WriteSettings(core->g, machine.platform());
+            std::string shown;
+            for (const auto& text : messageTexts()) shown += text + ";";
+            return shown;
+        },
+        10s);
+    ASSERT_TRUE(outcome.finished);
+    EXPECT_EQ(outcome.output, "INIファイル書き込みエラー;");
+    EXPECT_EQ(readFileBytes(appFile("setting.ini")), before);
 }
 
 TEST(SplitStringTest, CountsDelimitersAndKeepsEmptyPieces) {

@@ -137,6 +137,17 @@ TEST_F(StartupTest, TemporariesThatAnInterruptedWriteLeftAreRemoved) {
     for (const auto& name : kept) EXPECT_EQ(readFileBytes(appFile(name)), "keep") << name;
 }
 
+TEST_F(StartupTest, TemporariesBesideTheFileALinkLeadsToAreRemovedToo) {
+    std::filesystem::create_directory(appFile("shared"));
+    writeFileBytes(appFile("shared/deny.ini"), "\"NG\"\r\n");
+    std::filesystem::create_symlink("shared/deny.ini", appFile("pcset2.ini"));
+    writeFileBytes(appFile("shared/deny.ini.tmp4242-17"), "partial");
+    writeFileBytes(appFile("shared/notes.txt.tmp4242-17"), "keep");
+    ASSERT_TRUE(runMain());
+    EXPECT_FALSE(std::filesystem::exists(appFile("shared/deny.ini.tmp4242-17")));
+    EXPECT_EQ(readFileBytes(appFile("shared/notes.txt.tmp4242-17")), "keep");
+}
+
 TEST_F(StartupTest, ASecondInstanceLeavesTheTemporariesOfTheFirstAlone) {
     writeFileBytes(appFile("setting.ini.tmp4242-17"), "being written");
     machine.system.guardsHeldElsewhere.insert(dir.path());

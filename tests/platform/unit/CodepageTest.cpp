@@ -148,3 +148,47 @@ TEST(Codepage, PlainLocalesCountAsUtf8) {
 
 }  // namespace
 }  // namespace zent::test
+
+namespace zent::test {
+namespace {
+
+// Which code page a file's bytes are read in.
+struct FileTextCase {
+    const char* name;
+    const char* locale;
+    std::string bytes;
+    const char* readAs;
+};
+void PrintTo(const FileTextCase& c, std::ostream* os) { *os << c.name; }
+
+class CodepageForFileText : public ::testing::TestWithParam<FileTextCase> {};
+
+TEST_P(CodepageForFileText, TakesTheLocaleUnlessCp932ReadsTheBytesBetter) {
+    const FileTextCase& c = GetParam();
+    EXPECT_EQ(platform::Codepage(c.locale).forFileText(c.bytes).codeset(), c.readAs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CodepageForFileText,
+    ::testing::Values(
+        FileTextCase{"asciiUnderUtf8", "UTF-8", "\"NG\"\r\n", "UTF-8"},
+        FileTextCase{"utf8UnderUtf8", "UTF-8", "\"サーバ\"\r\n", "UTF-8"},
+        FileTextCase{"cp932UnderUtf8", "UTF-8", "\"\x83\x54\x81\x5B\x83\x6F\"\r\n", "CP932"},  // "サーバ"
+        FileTextCase{"cp932HalfWidthKanaUnderUtf8", "UTF-8", "10.0.0.1,\xBB\xB0\xCA\xDE\r\n", "CP932"},  // ｻｰﾊﾞ
+        FileTextCase{"utf8WithOneStrayByteStaysUtf8", "UTF-8", "サーバ\xFF", "UTF-8"},
+        FileTextCase{"cp932WithAByteNeitherHolds", "UTF-8", "\x83\x54\x81\x5B\x83\x6F\xA0", "CP932"},
+        FileTextCase{"anythingUnderCp932", "CP932", "サーバ", "CP932"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(Codepage, CanHoldTellsWhetherTextSurvivesTheCodePage) {
+    const Codepage cp932("CP932");
+    EXPECT_TRUE(cp932.canHold("ｻｰﾊﾞ①～"));
+    EXPECT_FALSE(cp932.canHold("PC😀"));
+    EXPECT_FALSE(cp932.canHold("a\xFF"));
+    EXPECT_TRUE(Codepage("UTF-8").canHold("PC😀"));
+    EXPECT_EQ(cp932.invalidSequences("\x83\x54\xA0\x83"), 2u);
+    EXPECT_EQ(Codepage("UTF-8").invalidSequences("a\xFF\xC3"), 2u);
+}
+
+}  // namespace
+}  // namespace zent::test

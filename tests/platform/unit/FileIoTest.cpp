@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -74,27 +75,60 @@ TEST(ReadWholeFileTest, TakesUpToTheLimitAndSaysWhenThereIsMore) {
     TempDir dir;
     struct Case {
         std::size_t size;
+        platform::Oversize oversize;
         ReadStatus status;
         std::size_t bytes;
     };
     const std::size_t limit = 1000;
-    for (const Case& c : {Case{999, ReadStatus::Ok, 999}, Case{1000, ReadStatus::Ok, 1000},
-                          Case{1001, ReadStatus::TooLarge, 1000}, Case{0, ReadStatus::Ok, 0}}) {
+    using platform::Oversize;
+    for (const Case& c : {Case{999, Oversize::Refuse, ReadStatus::Ok, 999},
+                          Case{1000, Oversize::Refuse, ReadStatus::Ok, 1000},
+                          Case{1001, Oversize::Refuse, ReadStatus::TooLarge, 0},
+                          Case{0, Oversize::Refuse, ReadStatus::Ok, 0},
+                          Case{1000, Oversize::TakeFirst, ReadStatus::Ok, 1000},
+                          Case{1001, Oversize::TakeFirst, ReadStatus::TooLarge, 1000}}) {
         const std::string path = dir.file("f" + std::to_string(c.size));
         writeFileBytes(path, std::string(c.size, 'x'));
-        const auto read = platform::readWholeFile(path, limit);
+        const auto read = platform::readWholeFile(path, limit, c.oversize);
         EXPECT_EQ(read.status, c.status) << c.size;
         EXPECT_EQ(read.bytes, std::string(c.bytes, 'x')) << c.size;
     }
 }
 
-TEST(ReadWholeFileTest, AFileOverTheDefaultLimitGivesItsFirst64MiB) {
+// Bytes this process has read so far, as the kernel counts them.
+std::size_t bytesReadByThisProcess() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::size_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return 0;
+}
+
+TEST(ReadWholeFileTest, AFileOverTheLimitIsRefusedByItsSizeWithoutReadingIt) {
+    TempDir dir;
+    const std::string path = dir.file("setting.ini");
+    makeSparseFile(path, "[main]\r\ntime=10\r\n", std::size_t{100} << 20);
+    const auto outcome = runTimedInChild(
+        [&] {
+            const std::size_t before = bytesReadByThisProcess();
+            const auto read = platform::readWholeFile(path);
+            const std::size_t taken = bytesReadByThisProcess() - before;
+            return std::string(statusName(read.status)) + " " + std::to_string(read.bytes.size()) + " " +
+                   (taken < (std::size_t{1} << 20) ? "unread" : std::to_string(taken) + " bytes read");
+        },
+        20s);
+    ASSERT_TRUE(outcome.finished);
+    EXPECT_EQ(outcome.output, "TooLarge 0 unread");
+}
+
+TEST(ReadWholeFileTest, AFileOverTheLimitGivesItsFirst64MiBWhenAsked) {
     TempDir dir;
     const std::string path = dir.file("huge.txt");
     makeSparseFile(path, "first line\r\n", platform::kReadLimit + (std::size_t{1} << 30));
     const auto outcome = runTimedInChild(
         [&] {
-            const auto read = platform::readWholeFile(path);
+            const auto read = platform::readWholeFile(path, platform::kReadLimit, platform::Oversize::TakeFirst);
             return std::string(statusName(read.status)) + " " + std::to_string(read.bytes.size()) + " " +
                    read.bytes.substr(0, 10);
         },
@@ -191,7 +225,7 @@ TEST(WriteFileTest, ReplacesTheChosenFileThroughATemporaryKeepingItsMode) {
     TempDir dir;
     writeFileBytes(dir.file("log.txt"), "old");
     ASSERT_EQ(::chmod(dir.file("log.txt").c_str(), 0600), 0);
-    ASSERT_TRUE(platform::writeFile(dir.file("log.txt"), "new"));
+    ASSERT_TRUE(platform::replaceFileAtomically(dir.file("log.txt"), "new"));
     EXPECT_EQ(readFileBytes(dir.file("log.txt")), "new");
     struct stat st {};
     ASSERT_EQ(::stat(dir.file("log.txt").c_str(), &st), 0);
@@ -202,9 +236,126 @@ TEST(WriteFileTest, ReplacesTheChosenFileThroughATemporaryKeepingItsMode) {
     std::filesystem::create_directory(dir.file("real"));
     writeFileBytes(dir.file("real/target.txt"), "old");
     std::filesystem::create_symlink(dir.file("real/target.txt"), dir.file("link.txt"));
-    ASSERT_TRUE(platform::writeFile(dir.file("link.txt"), "through"));
+    ASSERT_TRUE(platform::replaceFileAtomically(dir.file("link.txt"), "through"));
     EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.txt")));
     EXPECT_EQ(readFileBytes(dir.file("real/target.txt")), "through");
+}
+
+// Settings, list and cache files that are links: the file at the end of the links
+// gets the new text, and the links stay.
+struct LinkCase {
+    const char* name;
+    // Makes dir/setting.ini a link; returns the file it leads to.
+    std::function<std::string(const TempDir& dir)> make;
+};
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
+
+class ReplaceThroughLink : public ::testing::TestWithParam<LinkCase> {};
+
+TEST_P(ReplaceThroughLink, WritesTheTargetAndKeepsTheLink) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("real"));
+    const std::string target = GetParam().make(dir);
+    ASSERT_TRUE(platform::replaceFileAtomically(dir.file("setting.ini"), "new"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("setting.ini")));
+    EXPECT_EQ(readFileBytes(target), "new");
+    EXPECT_EQ(readFileBytes(dir.file("setting.ini")), "new");
+    for (const auto& folder : {dir.path(), dir.file("real")})
+        for (const auto& name : fileNames(folder)) EXPECT_EQ(platform::temporaryNameBase(name), std::nullopt) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReplaceThroughLink,
+    ::testing::Values(
+        LinkCase{"absolute",
+                 [](const TempDir& d) {
+                     writeFileBytes(d.file("real/setting.ini"), "old");
+                     std::filesystem::create_symlink(d.file("real/setting.ini"), d.file("setting.ini"));
+                     return d.file("real/setting.ini");
+                 }},
+        LinkCase{"relative",
+                 [](const TempDir& d) {
+                     writeFileBytes(d.file("real/mine.ini"), "old");
+                     std::filesystem::create_symlink("real/mine.ini", d.file("setting.ini"));
+                     return d.file("real/mine.ini");
+                 }},
+        LinkCase{"chainOfLinks",
+                 [](const TempDir& d) {
+                     writeFileBytes(d.file("real/mine.ini"), "old");
+                     std::filesystem::create_symlink("mine.ini", d.file("real/second"));
+                     std::filesystem::create_symlink(d.file("real/second"), d.file("setting.ini"));
+                     return d.file("real/mine.ini");
+                 }},
+        LinkCase{"toAFileNotThereYet",
+                 [](const TempDir& d) {
+                     std::filesystem::create_symlink("real/new.ini", d.file("setting.ini"));
+                     return d.file("real/new.ini");
+                 }}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(WriteFileTest, ALinkLoopIsRefused) {
+    TempDir dir;
+    std::filesystem::create_symlink("other", dir.file("setting.ini"));
+    std::filesystem::create_symlink("setting.ini", dir.file("other"));
+    EXPECT_FALSE(platform::replaceFileAtomically(dir.file("setting.ini"), "new"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("setting.ini")));
+    EXPECT_THAT(fileNames(dir.path()), ::testing::ElementsAre("other", "setting.ini"));
+}
+
+// A user who may write the folder but not the file: the rename alone would replace
+// it; the file's own mode refuses the write.
+struct PermissionCase {
+    const char* name;
+    mode_t mode;
+    bool ownedByTheUser;
+    bool throughALink;
+    bool written;
+};
+void PrintTo(const PermissionCase& c, std::ostream* os) { *os << c.name; }
+
+class ReplaceForAnOrdinaryUser : public ::testing::TestWithParam<PermissionCase> {};
+
+TEST_P(ReplaceForAnOrdinaryUser, OnlyAFileTheUserMayWriteIsReplaced) {
+    const PermissionCase& c = GetParam();
+    TempDir dir;
+    const std::string file = dir.file("pcset.ini");
+    writeFileBytes(file, "\"NG\"\r\n");
+    if (!c.ownedByTheUser && ::geteuid() != 0) GTEST_SKIP() << "only root can make a file someone else's";
+    ASSERT_TRUE(giveToOrdinaryUser(dir.path()));
+    if (c.ownedByTheUser) {
+        ASSERT_TRUE(giveToOrdinaryUser(file));
+    }
+    ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+    std::string path = file;
+    if (c.throughALink) {
+        path = dir.file("link.ini");
+        std::filesystem::create_symlink(file, path);
+    }
+    const auto outcome = runAsOrdinaryUser(
+        [&] { return std::string(platform::replaceFileAtomically(path, "\"OK\"\r\n") ? "written" : "refused"); }, 10s);
+    ASSERT_TRUE(outcome.finished);
+    EXPECT_EQ(outcome.output, c.written ? "written" : "refused");
+    EXPECT_EQ(readFileBytes(file), c.written ? "\"OK\"\r\n" : "\"NG\"\r\n");
+    for (const auto& name : fileNames(dir.path())) EXPECT_EQ(platform::temporaryNameBase(name), std::nullopt) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReplaceForAnOrdinaryUser,
+                         ::testing::Values(PermissionCase{"ownReadOnlyFile", 0444, true, false, false},
+                                           PermissionCase{"someoneElsesFile", 0644, false, false, false},
+                                           PermissionCase{"readOnlyFileBehindALink", 0444, true, true, false},
+                                           PermissionCase{"ownWritableFile", 0644, true, false, true}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(TemporaryNamesTest, LeftoversBesideALinksTargetGoToo) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("real"));
+    writeFileBytes(dir.file("real/mine.ini"), "x");
+    std::filesystem::create_symlink("real/mine.ini", dir.file("setting.ini"));
+    for (const char* name : {"setting.ini.tmp1-2", "real/mine.ini.tmp3-4", "real/setting.ini.tmp5-6"})
+        writeFileBytes(dir.file(name), "partial");
+    EXPECT_EQ(platform::removeTemporariesOf(dir.file("setting.ini")), 2u);
+    EXPECT_THAT(fileNames(dir.path()), ::testing::ElementsAre("real", "setting.ini"));
+    EXPECT_THAT(fileNames(dir.file("real")), ::testing::ElementsAre("mine.ini", "setting.ini.tmp5-6"));
 }
 
 TEST(WriteFileTest, RefusesWhatIsNoRegularFileWithoutWaiting) {
@@ -213,8 +364,8 @@ TEST(WriteFileTest, RefusesWhatIsNoRegularFileWithoutWaiting) {
     std::filesystem::create_directory(dir.file("folder.txt"));
     const auto outcome = runTimedInChild(
         [&] {
-            return std::string(platform::writeFile(dir.file("fifo.txt"), "x") ? "written" : "refused") + " " +
-                   (platform::writeFile(dir.file("folder.txt"), "x") ? "written" : "refused");
+            return std::string(platform::replaceFileAtomically(dir.file("fifo.txt"), "x") ? "written" : "refused") + " " +
+                   (platform::replaceFileAtomically(dir.file("folder.txt"), "x") ? "written" : "refused");
         },
         5s);
     ASSERT_TRUE(outcome.finished) << "the write waited for a reader";

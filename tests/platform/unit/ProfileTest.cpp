@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildRun.h"
 #include "Codepage.h"
 #include "Profile.h"
 #include "TempDir.h"
@@ -121,6 +122,22 @@ TEST(ProfileRead, ConvertsFromTheCodePage) {
     const std::string path = dir.file("setting.ini");
     writeFileBytes(path, "[\x83\x81\x83\x43\x83\x93]\r\nkey=\xB5\xCC\xDF\xBC\xAE\xDD\r\n");  // [メイン] key=ｵﾌﾟｼｮﾝ
     EXPECT_EQ(GetPrivateProfileSection("メイン", 32767, path, Codepage("CP932")), "key=ｵﾌﾟｼｮﾝ\0"s);
+}
+
+// A file from a Japanese Windows machine, under a UTF-8 locale: its text is read as
+// CP932, and a write keeps the file in CP932, lines it does not touch byte for byte.
+TEST(ProfileRead, AFileNotValidInTheLocaleIsReadAsCp932AndWrittenBackInIt) {
+    TempDir dir;
+    const std::string path = dir.file("setting.ini");
+    const std::string other = "[\x83\x81\x83\x82]\r\n\x83\x7A\x83\x58\x83\x67=\x82\xA0\r\n";  // [メモ] ホスト=あ
+    writeFileBytes(path, other + "[main]\r\ntime=\x82\x50\x82\x4F\r\n");                      // time=１０
+    EXPECT_EQ(GetPrivateProfileSection("main", 32767, path, kUtf8), "time=１０\0"s);
+    EXPECT_EQ(GetPrivateProfileSection("メモ", 32767, path, kUtf8), "ホスト=あ\0"s);
+
+    ASSERT_TRUE(WritePrivateProfileString("main", "open", "ｵﾌﾟｼｮﾝ", path, kUtf8));
+    EXPECT_EQ(readFileBytes(path), other + "[main]\r\ntime=\x82\x50\x82\x4F\r\nopen=\xB5\xCC\xDF\xBC\xAE\xDD\r\n");
+    ASSERT_TRUE(WritePrivateProfileSection("main", "time=２０\0"s, path, kUtf8));
+    EXPECT_EQ(readFileBytes(path), other + "[main]\r\ntime=\x82\x51\x82\x4F\r\n");
 }
 
 // ---------------------------------------------------------------------------
@@ -309,6 +326,35 @@ TEST_P(ProfileWriteFailure, ReplacementKeepsTheFileMode) {
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
     EXPECT_EQ(readFileBytes(path), "[main]\r\ntime=1\r\n");
+}
+
+TEST_P(ProfileWriteFailure, AFileTheUserMayNotWriteIsLeftAsItWas) {
+    TempDir dir;
+    const std::string path = dir.file("setting.ini");
+    const std::string original = "[main]\r\ntime=5\r\n";
+    writeFileBytes(path, original);
+    // The folder is the user's own, the file read-only: only the file's mode refuses.
+    ASSERT_TRUE(giveToOrdinaryUser(dir.path()));
+    ASSERT_TRUE(giveToOrdinaryUser(path));
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    const int status = runInChild([&] {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 2;
+        return GetParam().write(path) ? 1 : 0;
+    });
+    EXPECT_EQ(status, 0) << "1: the write reported success, 2: could not drop root";
+    EXPECT_EQ(readFileBytes(path), original);
+    EXPECT_EQ(fileNames(dir.path()), std::vector<std::string>{"setting.ini"});
+}
+
+TEST_P(ProfileWriteFailure, ALinkIsWrittenThroughToItsTarget) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("shared"));
+    writeFileBytes(dir.file("shared/setting.ini"), "[main]\r\ntime=5\r\n");
+    std::filesystem::create_symlink("shared/setting.ini", dir.file("setting.ini"));
+    ASSERT_TRUE(GetParam().write(dir.file("setting.ini")));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("setting.ini")));
+    EXPECT_EQ(readFileBytes(dir.file("shared/setting.ini")), "[main]\r\ntime=1\r\n");
+    EXPECT_EQ(fileNames(dir.file("shared")), std::vector<std::string>{"setting.ini"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, ProfileWriteFailure, ::testing::ValuesIn(kWriters),
