@@ -20,7 +20,10 @@ protected:
     void start() {
         ASSERT_TRUE(startBuiltProgram(process, builtProgramEnvironment(dir)));
     }
+    // Ends the session afterMs after the program holds its instance guard (its icon
+    // files appear then), however long a loaded machine took to get there.
     void endSession(int afterMs) {
+        for (int i = 0; i < 600 && readFileBytes(dir.file("zentnetdie.ico")).empty(); ++i) QThread::msleep(50);
         QThread::msleep(static_cast<unsigned long>(afterMs));
         ASSERT_EQ(process.state(), QProcess::Running) << "the program ended by itself";
         process.terminate();  // SIGTERM: the end of the desktop session
