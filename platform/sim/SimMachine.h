@@ -250,7 +250,12 @@ public:
     std::vector<MibTcpRow> setTcpCalls;
     std::function<std::uint32_t(const MibTcpRow&)> setTcpResult;  // default: 0
 
+    std::vector<std::uint16_t> dualStackListeners;  // ports of IPv6 listeners on :: without v6only
     std::uint32_t AllocateAndGetTcpExTableFromStack(std::vector<MibTcpExRow>& out) override;
+    std::uint32_t dualStackListenPorts(std::vector<std::uint16_t>& ports) override {
+        ports = dualStackListeners;
+        return NERR_Success;
+    }
     void ResolveTcpOwners(std::vector<MibTcpExRow>& rows) override;
     std::uint32_t SetTcpEntry(const MibTcpRow& row) override;
 
