@@ -187,10 +187,6 @@ std::uint32_t LinuxNetApi::NetSessionDel(const std::string& uncClientName, const
     });
 }
 
-// The message goes from this machine to one recipient, through the client conf
-// (ZENT_SMB_CLIENT_CONF) when one is named. The sender is this computer's name:
-// empty stands for it, another name is refused. A recipient that is neither a
-// NetBIOS name nor an IPv4 address is not found, and nothing is sent.
 namespace {
 
 // The message to send, or the status that refuses it.
@@ -207,6 +203,10 @@ std::variant<SmbclientMessage, std::uint32_t> messageToSend(const std::string& s
 
 }  // namespace
 
+// The message goes from this machine to one recipient, through the client conf
+// (ZENT_SMB_CLIENT_CONF) when one is named. The sender is this computer's name:
+// empty stands for it, another name is refused. A recipient that is neither a
+// NetBIOS name nor an IPv4 address is not found, and nothing is sent.
 std::uint32_t LinuxNetApi::NetMessageBufferSend(const std::string& serverName, const std::string& msgName,
                                                 const std::string& fromName, const std::string& text) {
     auto message = messageToSend(serverName, msgName, fromName, text);
