@@ -29,6 +29,14 @@ public:
     // Safe to call from any thread.
     virtual void wake();
 
+    // Runs work once no wait for a call (runAside) is in progress: at once when none
+    // is, else from the event loop after the outermost has ended. So a modal box
+    // that work opens holds no wait open. A pump with no loop runs it at once.
+    virtual void runAtTopLevel(std::function<void()> work) { work(); }
+    // A wait for a call begins and ends; waits tell the pump they yield in.
+    virtual void waitBegins() {}
+    virtual void waitEnds() {}
+
 protected:
     // Sleeps until wake() (taking that wake-up) or until atMost has passed.
     void sleepUntilWoken(std::optional<std::chrono::milliseconds> atMost);

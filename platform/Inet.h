@@ -36,8 +36,9 @@ public:
     // Fills flags with the connection kinds; returns true when the machine is online.
     virtual bool InternetGetConnectedState(std::uint32_t& flags, std::uint32_t reserved) = 0;
 
-    // Starts a page request. Redirects are followed only to https; an answer other
-    // than 2xx, a time-out and any error are failures. done runs later on the UI
+    // Starts a page request. Redirects are followed only to https, a few hops at
+    // most, and nothing of a redirect's body is read; an answer other than 2xx, a
+    // time-out and any error are failures. A request that ends stops its transfer. done runs later on the UI
     // thread, never inside this call, unless the request is cancelled first.
     // Returns the request's id (never 0).
     virtual std::uint64_t startOpenURL(const UrlRequest& request, std::function<void(const UrlAnswer&)> done) = 0;

@@ -69,6 +69,10 @@ public:
     // included), unsorted, without owners; returns a status and leaves table as it
     // was on failure.
     virtual std::uint32_t AllocateAndGetTcpExTableFromStack(std::vector<MibTcpExRow>& table) = 0;
+    // The ports of the IPv6 TCP sockets that listen on every address (::) without
+    // IPV6_V6ONLY: each also takes its port on every IPv4 address, though the IPv4
+    // table above does not list it. Returns a status.
+    virtual std::uint32_t dualStackListenPorts(std::vector<std::uint16_t>& ports) = 0;
     // Fills each row's dwProcessId with the owner of its socket: the lowest pid when
     // several share it, 0 when it cannot be known. May wait (the UI thread yields).
     virtual void ResolveTcpOwners(std::vector<MibTcpExRow>& table) = 0;

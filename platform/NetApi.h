@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -84,6 +85,11 @@ public:
     virtual void beginSessionDelRound() {}
     virtual std::uint32_t NetMessageBufferSend(const std::string& serverName, const std::string& msgName,
                                                const std::string& fromName, const std::string& text) = 0;
+    // The same send without waiting for it: done runs later on the UI thread with
+    // its status, never inside this call.
+    virtual void startMessageBufferSend(const std::string& serverName, const std::string& msgName,
+                                        const std::string& fromName, const std::string& text,
+                                        std::function<void(std::uint32_t status)> done) = 0;
 };
 
 }  // namespace zent::platform

@@ -6,10 +6,13 @@
 
 namespace zent::tools {
 
-std::uint32_t sendMessengerMessage(platform::NetApi& netApi, const std::string& recipient,
-                                   const std::string& sender, const std::string& text) {
-    if (!platform::isMessengerRecipient(recipient)) return platform::NERR_NameNotFound;
-    return netApi.NetMessageBufferSend(std::string(), recipient, sender, text);
+void startMessengerSend(platform::NetApi& netApi, const std::string& recipient, const std::string& sender,
+                        const std::string& text, std::function<void(std::uint32_t status)> done) {
+    if (!platform::isMessengerRecipient(recipient)) {
+        done(platform::NERR_NameNotFound);
+        return;
+    }
+    netApi.startMessageBufferSend(std::string(), recipient, sender, text, std::move(done));
 }
 
 const char* messengerResultText(std::uint32_t status) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "NetApi.h"
@@ -12,11 +13,12 @@ namespace zent::tools {
 // CR LF, two units).
 inline constexpr int kMaxMessageUnits = 50;
 
-// Sends text from sender to recipient through the local computer. A recipient
-// that is neither a NetBIOS name nor an IPv4 address is not found, and nothing is
-// asked of the platform. Returns the platform's status.
-std::uint32_t sendMessengerMessage(platform::NetApi& netApi, const std::string& recipient,
-                                   const std::string& sender, const std::string& text);
+// Starts a send of text from sender to recipient through the local computer;
+// done gets the platform's status when it comes. A recipient that is neither a
+// NetBIOS name nor an IPv4 address is not found: done runs at once, and nothing is
+// asked of the platform.
+void startMessengerSend(platform::NetApi& netApi, const std::string& recipient, const std::string& sender,
+                        const std::string& text, std::function<void(std::uint32_t status)> done);
 
 // The message box text for a send's status.
 const char* messengerResultText(std::uint32_t status);

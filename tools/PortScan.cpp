@@ -36,6 +36,10 @@ bool PortScan::listeningInTable(std::uint16_t port) {
                 listening_->insert(ntohs(static_cast<std::uint16_t>(row.dwLocalPort & 0xFFFFu)));
             }
         }
+        // A dual-stack listener holds its port for IPv4 too, though the table has no row of it.
+        std::vector<std::uint16_t> dualStack;
+        if (ipHelper_.dualStackListenPorts(dualStack) == platform::NERR_Success)
+            listening_->insert(dualStack.begin(), dualStack.end());
     }
     return listening_->count(port) != 0;
 }

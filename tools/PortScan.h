@@ -13,7 +13,8 @@ namespace zent::tools {
 // The port check's pass over the local TCP ports 1 to 65535, in order: a port is
 // in use when no socket can listen on it because another holds it. A port that
 // needs privileges to listen on is in use when the TCP table has a listening
-// socket on it; a listen test that fails for another reason finds it free.
+// socket on it, or an IPv6 socket listens on it dual-stack; a listen test that
+// fails for another reason finds it free.
 class PortScan {
 public:
     static constexpr std::uint32_t kFirstPort = 1;

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -204,15 +205,27 @@ void frmMACHINE::Form_Load(const std::string& computerName) {
     SSTab1->setCurrentIndex(0);
 }
 
+// The send is not waited for: the click may have come inside a wait of the
+// monitor's, which must not last until the box is closed. So the status comes
+// later, and its box is shown once no wait is in progress.
 void frmMACHINE::Command1_Click() {
     if (sending_ || unloaded_) return;
     sending_ = true;
     Command1->setEnabled(false);
     QString message = Text6->toPlainText();
     message.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    const std::uint32_t status = sendMessengerMessage(*platform_.netApi, Text5->text().toStdString(),
-                                                      Text7->text().toStdString(), message.toStdString());
-    // The send waits on a worker while the window runs on; it may have been closed.
+    QPointer<frmMACHINE> self(this);
+    platform::EventPump& pump = *platform_.pump;
+    startMessengerSend(*platform_.netApi, Text5->text().toStdString(), Text7->text().toStdString(),
+                       message.toStdString(), [self, &pump](std::uint32_t status) {
+                           pump.runAtTopLevel([self, status] {
+                               if (self) self->showSendResult(status);
+                           });
+                       });
+}
+
+void frmMACHINE::showSendResult(std::uint32_t status) {
+    // The window may have been closed meanwhile; it waited for this answer.
     if (!unloaded_) {
         platform_.shell->MessageBox(messengerResultText(status), texts::DialogTitle,
                                     platform::MB_OK | platform::MB_ICONEXCLAMATION);
@@ -282,7 +295,7 @@ void frmMACHINE::Unload() {
     endWork();
     hide();
     emit unloaded();
-    // A send still waits inside Command1_Click, which ends the window itself.
+    // A send's answer or its box is still to come, which ends the window itself.
     if (!sending_) deleteLater();
 }
 

@@ -77,11 +77,12 @@ protected:
 
 private:
     void Form_Load(const std::string& computerName);
+    void showSendResult(std::uint32_t status);
     void portCheckSlice();
     void endWork();
 
     platform::Platform& platform_;
-    bool sending_ = false;   // a send or its message box is in progress
+    bool sending_ = false;   // a send, or its message box, is still to end
     bool unloaded_ = false;
     QTimer scanSlices_;
     std::unique_ptr<PortCheckRun> scan_;

@@ -235,4 +235,15 @@ std::uint32_t LinuxIpHelper::SetTcpEntry(const MibTcpRow& row) {
     }
 }
 
+std::uint32_t LinuxIpHelper::dualStackListenPorts(std::vector<std::uint16_t>& ports) {
+    std::vector<TcpSocketRecord> listeners;
+    if (const int error = sockDiag_.dumpIpv6Listeners(listeners)) return statusFromErrno(error);
+    ports.clear();
+    for (const auto& socket : listeners) {
+        const bool everyAddress = std::all_of(socket.source.begin(), socket.source.end(), [](auto word) { return word == 0; });
+        if (everyAddress && !socket.v6Only) ports.push_back(ntohs(socket.sourcePort));
+    }
+    return NERR_Success;
+}
+
 }  // namespace zent::platform::linuxos

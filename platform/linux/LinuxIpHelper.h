@@ -35,6 +35,7 @@ public:
     std::uint32_t GetIfTable(std::vector<MibIfRow>& table, bool sorted) override;
     std::uint32_t GetIfEntry(MibIfRow& row) override;
     std::uint32_t AllocateAndGetTcpExTableFromStack(std::vector<MibTcpExRow>& table) override;
+    std::uint32_t dualStackListenPorts(std::vector<std::uint16_t>& ports) override;
     void ResolveTcpOwners(std::vector<MibTcpExRow>& table) override;
     std::uint32_t SetTcpEntry(const MibTcpRow& row) override;
     // In LinuxSendArp.cpp: the neighbour table, asked on a worker.

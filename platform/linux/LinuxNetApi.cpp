@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string_view>
+#include <variant>
 
+#include "AnswerLater.h"
 #include "LinuxSystem.h"
 #include "NetbiosName.h"
 #include "ProcessIdentity.h"
@@ -185,20 +187,45 @@ std::uint32_t LinuxNetApi::NetSessionDel(const std::string& uncClientName, const
     });
 }
 
-// The message goes from this machine to one recipient, through the client conf
-// (ZENT_SMB_CLIENT_CONF) when one is named. The sender is this computer's name:
-// empty stands for it, another name is refused. A recipient that is neither a
-// NetBIOS name nor an IPv4 address is not found, and nothing is sent.
-std::uint32_t LinuxNetApi::NetMessageBufferSend(const std::string& serverName, const std::string& msgName,
-                                                const std::string& fromName, const std::string& text) {
+namespace {
+
+// The message to send, or the status that refuses it.
+std::variant<SmbclientMessage, std::uint32_t> messageToSend(const std::string& serverName, const std::string& msgName,
+                                                            const std::string& fromName, const std::string& text) {
     if (!serverName.empty()) return ERROR_NOT_SUPPORTED;
     if (!isMessengerRecipient(msgName)) return NERR_NameNotFound;
     const std::optional<std::string> computerName = LinuxSystem().GetComputerName(16);
     if (!computerName) return ERROR_ACCESS_DENIED;
     if (!fromName.empty() && !sameName(fromName, *computerName)) return ERROR_ACCESS_DENIED;
     const char* clientConf = std::getenv("ZENT_SMB_CLIENT_CONF");
-    const SmbclientMessage message{msgName, *computerName, text, clientConf != nullptr ? clientConf : ""};
-    return runAside(pump_, [message] { return sendSmbclientMessage(message); });
+    return SmbclientMessage{msgName, *computerName, text, clientConf != nullptr ? clientConf : ""};
+}
+
+}  // namespace
+
+// The message goes from this machine to one recipient, through the client conf
+// (ZENT_SMB_CLIENT_CONF) when one is named. The sender is this computer's name:
+// empty stands for it, another name is refused. A recipient that is neither a
+// NetBIOS name nor an IPv4 address is not found, and nothing is sent.
+std::uint32_t LinuxNetApi::NetMessageBufferSend(const std::string& serverName, const std::string& msgName,
+                                                const std::string& fromName, const std::string& text) {
+    auto message = messageToSend(serverName, msgName, fromName, text);
+    if (const auto* refused = std::get_if<std::uint32_t>(&message)) return *refused;
+    return runAside(pump_, [message = std::get<SmbclientMessage>(std::move(message))] {
+        return sendSmbclientMessage(message);
+    });
+}
+
+void LinuxNetApi::startMessageBufferSend(const std::string& serverName, const std::string& msgName,
+                                         const std::string& fromName, const std::string& text,
+                                         std::function<void(std::uint32_t)> done) {
+    auto message = messageToSend(serverName, msgName, fromName, text);
+    answerLater<std::uint32_t>(
+        [message = std::move(message)]() -> std::uint32_t {
+            if (const auto* refused = std::get_if<std::uint32_t>(&message)) return *refused;
+            return sendSmbclientMessage(std::get<SmbclientMessage>(message));
+        },
+        std::move(done));
 }
 
 }  // namespace zent::platform::linuxos

@@ -38,6 +38,9 @@ public:
     void beginSessionDelRound() override;
     std::uint32_t NetMessageBufferSend(const std::string& serverName, const std::string& msgName,
                                        const std::string& fromName, const std::string& text) override;
+    void startMessageBufferSend(const std::string& serverName, const std::string& msgName,
+                                const std::string& fromName, const std::string& text,
+                                std::function<void(std::uint32_t)> done) override;
 
     // A session of the last enumeration and the smbd process that served it.
     struct ServedSession {

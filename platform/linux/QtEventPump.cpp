@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QMetaObject>
 #include <QThread>
 
 #include "RunAside.h"
@@ -39,5 +40,36 @@ void QtEventPump::wake() {
 }
 
 void QtEventPump::runAside(const std::function<void()>& work) { linuxos::runAside(*this, work); }
+
+void QtEventPump::runAtTopLevel(std::function<void()> work) {
+    if (waits_ == 0 || !onApplicationThread()) {
+        work();
+        return;
+    }
+    held_.push_back(std::move(work));
+}
+
+void QtEventPump::waitBegins() {
+    if (onApplicationThread()) ++waits_;
+}
+
+void QtEventPump::waitEnds() {
+    if (!onApplicationThread() || waits_ == 0) return;
+    if (--waits_ != 0 || held_.empty()) return;
+    // From the event loop, after the code that waited has gone on.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [this, alive = std::weak_ptr<const bool>(alive_)] {
+            if (!alive.expired()) runHeldWork();
+        },
+        Qt::QueuedConnection);
+}
+
+void QtEventPump::runHeldWork() {
+    if (waits_ != 0) return;  // a newer wait began first; its end runs the work
+    std::vector<std::function<void()>> work;
+    work.swap(held_);
+    for (auto& piece : work) piece();
+}
 
 }  // namespace zent::platform::linuxos

@@ -1,4 +1,8 @@
 #pragma once
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "EventPump.h"
 
 namespace zent::platform::linuxos {
@@ -12,6 +16,16 @@ public:
     void yieldWaiting() override;
     void wake() override;
     void runAside(const std::function<void()>& work) override;
+    void runAtTopLevel(std::function<void()> work) override;
+    void waitBegins() override;
+    void waitEnds() override;
+
+private:
+    void runHeldWork();
+
+    int waits_ = 0;  // waits in progress on the application's thread
+    std::vector<std::function<void()>> held_;
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 }  // namespace zent::platform::linuxos

@@ -45,11 +45,13 @@ void AsideCompletion::awaitFinish() {
 AsideWait::AsideWait(EventPump& pump, AsideCompletion& completion)
     : pump_(pump), completion_(completion), outer_(innermostWait) {
     innermostWait = this;
+    pump_.waitBegins();
 }
 
 AsideWait::~AsideWait() {
     completion_.awaitFinish();
     innermostWait = outer_;
+    pump_.waitEnds();
     if (outer_ != nullptr) outer_->pump_.wake();
 }
 

@@ -194,6 +194,22 @@ int SockDiag::dumpTcp(std::vector<TcpSocketRecord>& sockets) {
     return 0;
 }
 
+int SockDiag::dumpIpv6Listeners(std::vector<TcpSocketRecord>& sockets) {
+    for (int attempt = 1;; ++attempt) {
+        scratch_.clear();
+        bool interrupted = false;
+        const int error = dumpFamily(AF_INET6, 1u << TCP_LISTEN, false, scratch_, interrupted);
+        if (error == EAFNOSUPPORT || error == ENOENT) {
+            scratch_.clear();  // no IPv6 in this kernel
+        } else if (error) {
+            return error;
+        }
+        if (!interrupted || attempt == kDumpAttempts) break;
+    }
+    sockets.swap(scratch_);
+    return 0;
+}
+
 int SockDiag::readHashedIpv4(std::size_t& count) {
     if (sockstat_ < 0) return ENOENT;
     char text[1024];

@@ -27,6 +27,9 @@ public:
     // Replaces sockets with the dump; on failure sockets is left as it was.
     int dumpTcp(std::vector<TcpSocketRecord>& sockets);
 
+    // Replaces sockets with the IPv6 TCP sockets in LISTEN, each with its v6Only flag.
+    int dumpIpv6Listeners(std::vector<TcpSocketRecord>& sockets);
+
     // The number of sockets dumpTcp would give, without the kernel describing each
     // one: its count of hashed IPv4 TCP sockets (every state but the time-wait
     // mini-sockets and the request sockets of SYN_RECV), plus a dump of only those

@@ -84,6 +84,20 @@ TcpSocketRecord recordOf(const inet_diag_msg& message) {
     return record;
 }
 
+// The INET_DIAG_SKV6ONLY attribute among those that follow the record; a
+// malformed attribute ends the walk.
+bool v6OnlyOf(std::span<const unsigned char> attributes) {
+    std::size_t offset = 0;
+    while (attributes.size() - offset >= sizeof(nlattr)) {
+        const auto attribute = readNetlinkValue<nlattr>(attributes, offset);
+        if (attribute.nla_len < NLA_HDRLEN || attribute.nla_len > attributes.size() - offset) return false;
+        if ((attribute.nla_type & NLA_TYPE_MASK) == INET_DIAG_SKV6ONLY && attribute.nla_len > NLA_HDRLEN)
+            return attributes[offset + NLA_HDRLEN] != 0;
+        offset += std::min(netlinkAlign4(attribute.nla_len), attributes.size() - offset);
+    }
+    return false;
+}
+
 }  // namespace
 
 std::vector<unsigned char> makeTcpDumpRequest(std::uint32_t sequence, std::uint8_t family, std::uint32_t states,
@@ -126,9 +140,11 @@ SockDiagReplyStatus parseSockDiagReply(std::span<const unsigned char> datagram, 
                                        std::vector<TcpSocketRecord>& sockets) {
     SockDiagReplyStatus status;
     walkNetlinkReply(datagram, sequence, status, [&](std::uint16_t type, std::span<const unsigned char> payload) {
-        // A message too short to hold the record is passed over; its attributes are not needed.
-        if (type == SOCK_DIAG_BY_FAMILY && payload.size() >= sizeof(inet_diag_msg))
-            sockets.push_back(recordOf(readNetlinkValue<inet_diag_msg>(payload, 0)));
+        // A message too short to hold the record is passed over.
+        if (type != SOCK_DIAG_BY_FAMILY || payload.size() < sizeof(inet_diag_msg)) return;
+        TcpSocketRecord record = recordOf(readNetlinkValue<inet_diag_msg>(payload, 0));
+        record.v6Only = v6OnlyOf(payload.subspan(std::min(payload.size(), netlinkAlign4(sizeof(inet_diag_msg)))));
+        sockets.push_back(record);
     });
     return status;
 }

@@ -25,6 +25,7 @@ struct TcpSocketRecord {
     std::uint64_t cookie = 0;
     std::uint32_t uid = 0;
     std::uint32_t inode = 0;  // 0 for a socket no file holds (TIME_WAIT, orphaned)
+    bool v6Only = false;      // an IPv6 socket with IPV6_V6ONLY, as the kernel reports it
 };
 
 // What one datagram of a reply said about the request with a given sequence number.

@@ -232,6 +232,13 @@ std::uint32_t SimNetApi::NetMessageBufferSend(const std::string& serverName, con
     return messageStatus;
 }
 
+void SimNetApi::startMessageBufferSend(const std::string& serverName, const std::string& msgName,
+                                       const std::string& fromName, const std::string& text,
+                                       std::function<void(std::uint32_t)> done) {
+    const std::uint32_t status = NetMessageBufferSend(serverName, msgName, fromName, text);
+    messageAnswers.add(messageDelayYields, [done = std::move(done), status] { done(status); });
+}
+
 std::uint32_t SimIpHelper::GetIfTable(std::vector<MibIfRow>& out, bool sorted) {
     ++tableCalls;
     out.clear();
@@ -415,6 +422,7 @@ void SimMachine::deliverToolAnswers(bool all) {
     ipHelper.arpAnswers.deliver(all);
     inet.fetchAnswers.deliver(all);
     mpr.openAnswers.deliver(all);
+    netApi.messageAnswers.deliver(all);
 }
 
 SimMachine::SimMachine() {

@@ -214,6 +214,8 @@ public:
     int deleteRounds = 0;
     std::vector<std::vector<std::string>> messageCalls;
     std::function<void()> duringMessageSend;  // runs inside each send, as the yields of a real one would
+    int messageDelayYields = 0;               // how many yields a started send takes to answer
+    SimPending messageAnswers;
 
     SessionEnumPage NetSessionEnum2(std::uint32_t prefmaxlen, std::uint32_t& resumeHandle) override;
     SessionEnum50Result NetSessionEnum50(const std::string& serverName, std::uint16_t bufferSize) override;
@@ -223,6 +225,10 @@ public:
     void beginSessionDelRound() override { ++deleteRounds; }
     std::uint32_t NetMessageBufferSend(const std::string& serverName, const std::string& msgName,
                                        const std::string& fromName, const std::string& text) override;
+    // Recorded and run at once (duringMessageSend included); the status comes at a later yield.
+    void startMessageBufferSend(const std::string& serverName, const std::string& msgName,
+                                const std::string& fromName, const std::string& text,
+                                std::function<void(std::uint32_t)> done) override;
 };
 
 class SimIpHelper final : public IpHelper {
@@ -250,7 +256,12 @@ public:
     std::vector<MibTcpRow> setTcpCalls;
     std::function<std::uint32_t(const MibTcpRow&)> setTcpResult;  // default: 0
 
+    std::vector<std::uint16_t> dualStackListeners;  // ports of IPv6 listeners on :: without v6only
     std::uint32_t AllocateAndGetTcpExTableFromStack(std::vector<MibTcpExRow>& out) override;
+    std::uint32_t dualStackListenPorts(std::vector<std::uint16_t>& ports) override {
+        ports = dualStackListeners;
+        return NERR_Success;
+    }
     void ResolveTcpOwners(std::vector<MibTcpExRow>& rows) override;
     std::uint32_t SetTcpEntry(const MibTcpRow& row) override;
 

@@ -8,6 +8,7 @@
 #include <QSslKey>
 #include <QSslSocket>
 #include <QTcpServer>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -25,12 +26,14 @@ using platform::UrlAnswer;
 using platform::UrlRequest;
 using platform::linuxos::LinuxInet;
 
-// What the server answers on one path; silent paths never answer.
+// What the server answers on one path; silent paths never answer, endless ones
+// send a body that never ends, as fast as the client takes it.
 struct Route {
     int status = 200;
     std::string headers;
     std::string body;
     bool silent = false;
+    bool endless = false;
 };
 
 // A web server on a loopback port of the test's own, over TLS with the test's
@@ -42,6 +45,7 @@ public:
     }
     std::map<std::string, Route> routes;
     int requests = 0;
+    qint64 written = 0;  // bytes handed to the kernel, on every connection
     std::string url(const std::string& path) const {
         return std::string(tls_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(serverPort()) + path;
     }
@@ -61,13 +65,29 @@ protected:
             const auto it = routes.find(path);
             const Route route = it != routes.end() ? it->second : Route{404, {}, "not here", false};
             if (route.silent) return;
+            const std::string length = route.endless ? "1000000000000" : std::to_string(route.body.size());
             const std::string reply = "HTTP/1.1 " + std::to_string(route.status) + " X\r\nContent-Length: " +
-                                      std::to_string(route.body.size()) + "\r\nConnection: close\r\n" +
-                                      route.headers + "\r\n" + route.body;
+                                      length + "\r\nConnection: close\r\n" + route.headers + "\r\n" + route.body;
             socket->write(reply.data(), static_cast<qint64>(reply.size()));
-            socket->disconnectFromHost();
+            if (!route.endless) {
+                socket->disconnectFromHost();
+                return;
+            }
+            socket->setProperty("endless", true);
+            topUp(*socket);
         });
+        // What reached the kernel: the encrypted bytes over TLS.
+        const auto sent = [this, socket](qint64 bytes) {
+            written += bytes;
+            if (socket->property("endless").toBool()) topUp(*socket);
+        };
+        if (tls_) {
+            connect(socket, &QSslSocket::encryptedBytesWritten, this, sent);
+        } else {
+            connect(socket, &QSslSocket::bytesWritten, this, sent);
+        }
         connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QSslSocket::errorOccurred, socket, &QObject::deleteLater);
         if (tls_) {
             socket->setLocalCertificate(tls_->first);
             socket->setPrivateKey(tls_->second);
@@ -76,6 +96,14 @@ protected:
     }
 
 private:
+    // Keeps a little of the endless body queued, so that it goes as fast as it is taken.
+    static void topUp(QSslSocket& socket) {
+        static const QByteArray chunk(64 * 1024, 'x');
+        while (socket.state() == QAbstractSocket::ConnectedState &&
+               socket.bytesToWrite() + socket.encryptedBytesToWrite() < 2 * chunk.size())
+            socket.write(chunk);
+    }
+
     std::optional<std::pair<QSslCertificate, QSslKey>> tls_;
 };
 
@@ -120,6 +148,18 @@ protected:
         clock.start();
         while (!answer && clock.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         return answer;
+    }
+
+    // Lets the event loop run for a while.
+    static void runFor(std::chrono::milliseconds period) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < period.count()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    static void runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 30s) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < limit.count()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
 
     TempDir dir;
@@ -181,6 +221,69 @@ TEST_F(LinuxOpenUrlRealTest, TheBodyIsReadUpToItsLimit) {
     ASSERT_TRUE(answer.has_value());
     EXPECT_TRUE(answer->ok) << answer->error;
     EXPECT_EQ(answer->body, big.substr(0, 8192));
+}
+
+// A fetch that ends before its answer does leaves the connection: after the end the
+// server writes at most what was already under way, not the rest of an endless body.
+TEST_F(LinuxOpenUrlRealTest, AFetchThatEndsEarlyStopsTheTransfer) {
+    constexpr qint64 kMiB = 1 << 20;
+    struct Case {
+        const char* how;
+        std::size_t maxBody;
+        bool cancelled;  // as a window that closes does
+    };
+    const Case cases[] = {{"at the body's limit", 8192, false}, {"cancelled", std::size_t{1} << 30, true}};
+    trustTheTestCertificate();
+    for (const Case& c : cases) {
+        auto server = tlsServer();
+        server->routes["/endless"] = {200, {}, {}, false, true};
+        std::optional<UrlAnswer> answer;
+        qint64 writtenAtEnd = 0;
+        const std::uint64_t id = inet.startOpenURL(UrlRequest{server->url("/endless"), 20s, c.maxBody},
+                                                   [&](const UrlAnswer& got) {
+                                                       answer = got;
+                                                       writtenAtEnd = server->written;
+                                                   });
+        if (c.cancelled) {
+            runUntil([&] { return server->written >= 4 * kMiB; });
+            ASSERT_GE(server->written, 4 * kMiB) << c.how;
+            inet.cancelOpenURL(id);
+            writtenAtEnd = server->written;
+        } else {
+            runUntil([&] { return answer.has_value(); });
+            ASSERT_TRUE(answer.has_value()) << c.how;
+            EXPECT_TRUE(answer->ok) << c.how << ": " << answer->error;
+            EXPECT_EQ(answer->body, std::string(8192, 'x')) << c.how;
+        }
+        runFor(1500ms);
+        EXPECT_LT(server->written - writtenAtEnd, kMiB) << c.how;
+        if (c.cancelled) {
+            EXPECT_FALSE(answer.has_value());
+        }
+    }
+}
+
+// A redirect's body is never taken: the fetch goes on to the target at its headers,
+// and gives up after a few hops.
+TEST_F(LinuxOpenUrlRealTest, ARedirectIsFollowedAtItsHeadersAFewHopsAtMost) {
+    trustTheTestCertificate();
+    auto server = tlsServer();
+    server->routes["/ip"] = {200, {}, "203.0.113.7", false};
+    server->routes["/endless"] = {302, "Location: /ip\r\n", {}, false, true};
+    server->routes["/loop"] = {302, "Location: " + server->url("/loop") + "\r\n", {}, false};
+    const auto followed = fetch(server->url("/endless"), 10s);
+    ASSERT_TRUE(followed.has_value());
+    EXPECT_TRUE(followed->ok) << followed->error;
+    EXPECT_EQ(followed->body, "203.0.113.7");
+    const qint64 writtenAtEnd = server->written;
+    runFor(1500ms);
+    EXPECT_LT(server->written - writtenAtEnd, 1 << 20);
+
+    server->requests = 0;
+    const auto looped = fetch(server->url("/loop"));
+    ASSERT_TRUE(looped.has_value());
+    EXPECT_FALSE(looped->ok);
+    EXPECT_EQ(server->requests, 6);  // the first and five redirects
 }
 
 TEST_F(LinuxOpenUrlRealTest, AServerThatDoesNotAnswerFailsAtTheTimeOut) {

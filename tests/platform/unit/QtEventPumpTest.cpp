@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "QtEventPump.h"
 #include "SimMachine.h"
@@ -28,6 +31,23 @@ TEST(QtEventPumpTest, RunAsideRunsTheWorkOffTheUiThreadWhileTheLoopRuns) {
     });
     EXPECT_NE(workThread, std::this_thread::get_id());
     EXPECT_TRUE(sawTimer);
+}
+
+// Work for the top level runs at once outside every wait; inside nested waits it
+// is held until the outermost has ended, and then runs from the event loop.
+TEST(QtEventPumpTest, TopLevelWorkWaitsForTheOutermostWaitToEnd) {
+    platform::linuxos::QtEventPump pump;
+    std::vector<std::string> order;
+    pump.runAtTopLevel([&] { order.push_back("at once"); });
+    QTimer::singleShot(0, [&] {
+        pump.runAside([&] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); });
+        order.push_back("inner wait ended");
+        pump.runAtTopLevel([&] { order.push_back("held"); });
+    });
+    pump.runAside([&] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); });
+    order.push_back("outer wait ended");
+    for (int n = 0; n < 20 && order.size() < 4; ++n) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(order, (std::vector<std::string>{"at once", "inner wait ended", "outer wait ended", "held"}));
 }
 
 TEST(SimEventPumpTest, RunAsideYieldsOnceThenRunsTheWorkInline) {

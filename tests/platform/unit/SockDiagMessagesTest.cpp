@@ -126,6 +126,38 @@ TEST(SockDiagReply, ReadsEachSocketOfADump) {
     EXPECT_EQ(sockets[1].inode, 0u);
 }
 
+// The v6only flag is the INET_DIAG_SKV6ONLY attribute among the others; an
+// attribute whose length does not fit ends the search.
+TEST(SockDiagReply, TheV6OnlyFlagComesFromItsAttribute) {
+    struct Case {
+        std::vector<std::pair<std::uint16_t, std::uint8_t>> attributes;  // type, one byte of value
+        std::optional<std::uint16_t> brokenLength;                       // of the last attribute
+        bool v6Only;
+    };
+    const Case cases[] = {
+        {{{INET_DIAG_SHUTDOWN, 0}, {INET_DIAG_SKV6ONLY, 1}}, std::nullopt, true},
+        {{{INET_DIAG_SKV6ONLY, 0}}, std::nullopt, false},
+        {{{INET_DIAG_SHUTDOWN, 0}}, std::nullopt, false},
+        {{{INET_DIAG_SKV6ONLY, 1}}, 200, false},
+        {{{INET_DIAG_SKV6ONLY, 1}}, 2, false},
+    };
+    for (const Case& c : cases) {
+        Bytes payload;
+        append(payload, socketMessage(AF_INET6, TCP_LISTEN, 7));
+        for (std::size_t i = 0; i < c.attributes.size(); ++i) {
+            const bool last = i + 1 == c.attributes.size();
+            const nlattr attribute{last && c.brokenLength ? *c.brokenLength : std::uint16_t{NLA_HDRLEN + 1},
+                                   c.attributes[i].first};
+            append(payload, attribute);
+            payload.insert(payload.end(), {c.attributes[i].second, 0, 0, 0});
+        }
+        std::vector<TcpSocketRecord> sockets;
+        parseSockDiagReply(join({message(SOCK_DIAG_BY_FAMILY, payload), doneMessage()}), kSeq, sockets);
+        ASSERT_EQ(sockets.size(), 1u);
+        EXPECT_EQ(sockets[0].v6Only, c.v6Only) << c.attributes.size() << " " << c.brokenLength.value_or(0);
+    }
+}
+
 TEST(SockDiagReply, EndsErrorsAndForeignSequences) {
     struct Case {
         const char* name;

@@ -29,8 +29,12 @@ int main(int argc, char** argv) {
     const std::string what = argv[2];
     if (what == "send" && argc == 5) {
         const std::string sender = platform.system->GetComputerName(16).value_or("");
-        result << zent::tools::sendMessengerMessage(*platform.netApi, argv[3], sender, argv[4]) << std::flush;
-        std::_Exit(0);
+        zent::tools::startMessengerSend(*platform.netApi, argv[3], sender, argv[4], [&](std::uint32_t status) {
+            result << status << std::flush;
+            std::_Exit(0);
+        });
+        QTimer::singleShot(120000, [] { std::_Exit(3); });  // never hangs a test
+        return QApplication::exec();
     }
     if (what != "survey") return 2;
     std::string text;

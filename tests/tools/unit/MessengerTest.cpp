@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <optional>
+
 #include "Messenger.h"
 #include "SimMachine.h"
 #include "Status.h"
@@ -24,25 +26,44 @@ TEST(MessengerTest, EachStatusHasItsMessageBoxText) {
     for (const Case& c : cases) EXPECT_STREQ(messengerResultText(c.status), c.text) << c.status;
 }
 
+// The status of a send, once the machine has answered; nothing while it has not.
+std::optional<std::uint32_t> sent(platform::sim::SimMachine& machine, const std::string& recipient,
+                                  const std::string& text) {
+    std::optional<std::uint32_t> status;
+    startMessengerSend(machine.netApi, recipient, "SIMHOST", text, [&](std::uint32_t got) { status = got; });
+    machine.deliverToolAnswers(true);
+    return status;
+}
+
 TEST(MessengerTest, ANameOrAnAddressIsSentFromTheLocalComputerAsTyped) {
     platform::sim::SimMachine machine;
     for (const char* recipient : {"KEIRI-PC", "192.168.0.7", "経理ＰＣ"}) {
         machine.netApi.messageStatus = platform::NERR_Success;
-        EXPECT_EQ(sendMessengerMessage(machine.netApi, recipient, "SIMHOST", "お疲れさまです\r\n2行目"),
-                  platform::NERR_Success);
+        EXPECT_EQ(sent(machine, recipient, "お疲れさまです\r\n2行目"), platform::NERR_Success);
         EXPECT_THAT(machine.netApi.messageCalls.back(),
                     ElementsAre("", recipient, "SIMHOST", "お疲れさまです\r\n2行目"));
     }
     machine.netApi.messageStatus = platform::NERR_NetworkError;
-    EXPECT_EQ(sendMessengerMessage(machine.netApi, "KEIRI-PC", "SIMHOST", ""), platform::NERR_NetworkError);
+    EXPECT_EQ(sent(machine, "KEIRI-PC", ""), platform::NERR_NetworkError);
+}
+
+TEST(MessengerTest, TheStatusComesWhenTheMachineAnswers) {
+    platform::sim::SimMachine machine;
+    machine.netApi.messageDelayYields = 1;
+    std::optional<std::uint32_t> status;
+    startMessengerSend(machine.netApi, "KEIRI-PC", "SIMHOST", "hello", [&](std::uint32_t got) { status = got; });
+    EXPECT_FALSE(status.has_value());
+    machine.pump.yield();
+    EXPECT_FALSE(status.has_value());
+    machine.pump.yield();
+    EXPECT_EQ(status, platform::NERR_Success);
 }
 
 TEST(MessengerTest, ARecipientThatIsNoNameNorAddressIsNotFoundWithoutASend) {
     platform::sim::SimMachine machine;
     for (const char* recipient : {"", "TOO-LONG-A-NAME-1", "a/b", "a\\b", "a:b", "a*", "a?", "a\"b", "a<b", "a>b",
                                   "a|b", "-M", "PC\n1"}) {
-        EXPECT_EQ(sendMessengerMessage(machine.netApi, recipient, "SIMHOST", "hello"), platform::NERR_NameNotFound)
-            << recipient;
+        EXPECT_EQ(sent(machine, recipient, "hello"), platform::NERR_NameNotFound) << recipient;
     }
     EXPECT_TRUE(machine.netApi.messageCalls.empty());
 }

@@ -50,10 +50,12 @@ TEST_F(PortCheckRunTest, ListsThePortsInUseInOrderAndEndsWithTheSeconds) {
     machine.sockets.listenErrors = {{80, platform::WSAEACCES},    // the TCP table listens on it: in use
                                     {81, platform::WSAEACCES},    // no listener: free
                                     {139, platform::WSAEACCES},   // only a connection: free
+                                    {443, platform::WSAEACCES},   // a dual-stack IPv6 listener: in use
                                     {9000, platform::WSAEMFILE},  // out of sockets: not "in use"
                                     {9001, platform::WSAEINVAL}};
     machine.ipHelper.tcpTable = {tcpRow(platform::MIB_TCP_STATE_LISTEN, 80),
                                  tcpRow(platform::MIB_TCP_STATE_ESTAB, 139)};
+    machine.ipHelper.dualStackListeners = {443};
     // 83.456 seconds pass between the first look at the clock and the others.
     bool first = true;
     PortCheckRun run = makeRun([&] {
@@ -62,7 +64,7 @@ TEST_F(PortCheckRunTest, ListsThePortsInUseInOrderAndEndsWithTheSeconds) {
         return at;
     });
     const Outcome outcome = runToEnd(run);
-    EXPECT_EQ(outcome.appended, "1\r\n22\r\n80\r\n8080\r\n65535\r\n");
+    EXPECT_EQ(outcome.appended, "1\r\n22\r\n80\r\n443\r\n8080\r\n65535\r\n");
     ASSERT_FALSE(outcome.statuses.empty());
     EXPECT_EQ(outcome.statuses.back(), "完了しました。83.46 秒");
     EXPECT_EQ(machine.sockets.listenTests, 65535u);

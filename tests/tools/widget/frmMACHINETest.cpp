@@ -157,6 +157,9 @@ TEST_F(frmMACHINETest, SendShowsTheResultAndKeepsTheButtonOffMeanwhile) {
         machine.shell.onMessageBox = [&](const platform::sim::MessageBoxCall&) { enabledDuringBox = w.Command1->isEnabled(); };
         w.Command1->click();
         EXPECT_FALSE(enabledDuringSend);
+        EXPECT_TRUE(machine.shell.messageBoxes.empty());  // the status comes later
+        EXPECT_FALSE(w.Command1->isEnabled());
+        runUntil([&] { return w.Command1->isEnabled(); });
         EXPECT_FALSE(enabledDuringBox);
         EXPECT_TRUE(w.Command1->isEnabled());
         ASSERT_EQ(machine.shell.messageBoxes.size(), 1u);
