@@ -81,7 +81,11 @@ void MonitorCore::Form_Load() {
     ShowLocalIP();
 
     LoadInterfaceTable();
-    platform.shell->SetTrayCallback([this](std::uint32_t mouseMessage) { trayMouse(mouseMessage); });
+    // A tray click does not come as window input, so a wait in progress would not hold
+    // it back: the menu or dialog it opens comes once the wait has ended.
+    platform.shell->SetTrayCallback([this](std::uint32_t mouseMessage) {
+        platform.pump->runAtTopLevel([this, mouseMessage] { trayMouse(mouseMessage); });
+    });
     AddTrayIcon();
     // Main's reading just before has already logged why a file was not read.
     ReadSettings(g, platform);

@@ -17,14 +17,21 @@ bool onApplicationThread() {
 
 }  // namespace
 
+QEventLoop::ProcessEventsFlags QtEventPump::yieldFlags() const {
+    // While a wait for a call is in progress, clicks and keys stay queued until it
+    // has ended: a dialog that one opened would hold the wait until it was closed.
+    // Timers, painting and the calls' own answers go on.
+    return waits_ > 0 ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents;
+}
+
 void QtEventPump::yield() {
-    if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents(yieldFlags());
 }
 
 void QtEventPump::yieldWaiting() {
     if (onApplicationThread() && QAbstractEventDispatcher::instance() != nullptr) {
         // Blocks in the event loop until an event, a timer or wake() comes.
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents(yieldFlags() | QEventLoop::WaitForMoreEvents);
         return;
     }
     sleepUntilWoken(std::nullopt);

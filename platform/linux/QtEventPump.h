@@ -3,6 +3,8 @@
 #include <memory>
 #include <vector>
 
+#include <QEventLoop>
+
 #include "EventPump.h"
 
 namespace zent::platform::linuxos {
@@ -22,6 +24,7 @@ public:
 
 private:
     void runHeldWork();
+    QEventLoop::ProcessEventsFlags yieldFlags() const;
 
     int waits_ = 0;  // waits in progress on the application's thread
     std::vector<std::function<void()>> held_;

@@ -1,6 +1,8 @@
 #include "VirtualDisplay.h"
 
+#include <QProcessEnvironment>
 #include <chrono>
+#include <thread>
 
 namespace zent::test {
 
@@ -29,6 +31,38 @@ void VirtualDisplay::stop() {
         server_.kill();
         server_.waitForFinished(5000);
     }
+}
+
+int VirtualDisplay::xdotool(const QStringList& args, QString* output) const {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", name_);
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start("xdotool", args);
+    if (!p.waitForFinished(10000)) {
+        p.kill();
+        p.waitForFinished();
+        return -1;
+    }
+    if (output) *output = QString::fromUtf8(p.readAll()).trimmed();
+    return p.exitCode();
+}
+
+QStringList VirtualDisplay::visibleWindows(const QString& titlePattern) const {
+    QString found;
+    if (xdotool({"search", "--onlyvisible", "--name", titlePattern}, &found) != 0) return {};
+    return found.split('\n', Qt::SkipEmptyParts);
+}
+
+QString VirtualDisplay::waitForWindow(const QString& titlePattern, std::chrono::milliseconds limit) const {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const QStringList found = visibleWindows(titlePattern);
+        if (!found.isEmpty()) return found.first();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return {};
 }
 
 }  // namespace zent::test

@@ -2,6 +2,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <string>
 
 namespace zent::test {
@@ -23,6 +24,14 @@ public:
 
     // The DISPLAY value for clients (":3").
     const QString& name() const { return name_; }
+
+    // Runs xdotool on this display; its exit code (-1 when it hangs), and what it
+    // printed in output.
+    int xdotool(const QStringList& args, QString* output = nullptr) const;
+    // The ids of the visible windows whose title matches the pattern.
+    QStringList visibleWindows(const QString& titlePattern) const;
+    // The first visible window whose title matches, once one shows; empty after limit.
+    QString waitForWindow(const QString& titlePattern, std::chrono::milliseconds limit) const;
 
 private:
     QProcess server_;

@@ -103,38 +103,12 @@ protected:
         if (output) *output = QString::fromUtf8(p.readAll()).trimmed();
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     }
-    int xdotool(const QStringList& args, QString* output = nullptr) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", display.name());
-        p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start("xdotool", args);
-        if (!p.waitForFinished(10000)) {
-            p.kill();
-            p.waitForFinished();
-            return -1;
-        }
-        if (output) *output = QString::fromUtf8(p.readAll()).trimmed();
-        return p.exitCode();
-    }
     static void open(Loopback& c, int listener, const sockaddr_in& at) {
         c.client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         ASSERT_EQ(::connect(c.client, reinterpret_cast<const sockaddr*>(&at), sizeof at), 0);
         c.server = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         ASSERT_GE(c.server, 0);
     }
-    QString waitForWindow(const QString& name, std::chrono::milliseconds limit) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            QString found;
-            if (xdotool({"search", "--onlyvisible", "--name", name}, &found) == 0 && !found.isEmpty())
-                return found.split('\n').first();
-            std::this_thread::sleep_for(100ms);
-        }
-        return {};
-    }
-
     TempDir dir;
     VirtualDisplay display;
     QProcess program;
@@ -176,27 +150,27 @@ TEST_F(ConnectionCloseTest, TheMenuClosesTheClickedConnectionAndLeavesTheOther) 
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("LANG", "C.UTF-8");
     ASSERT_TRUE(startBuiltProgram(program, env, QProcess::ForwardedChannels));
-    const QString window = waitForWindow("^Zent_Quonda2 v1.00$", 15s);
+    const QString window = display.waitForWindow("^Zent_Quonda2 v1.00$", 15s);
     ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
     const QString boxesBefore = [&] {
         QString found;
-        xdotool({"search", "--onlyvisible", "--name", "^Zent_Quonda2$"}, &found);
+        display.xdotool({"search", "--onlyvisible", "--name", "^Zent_Quonda2$"}, &found);
         return found;
     }();
 
     // The watcher lists the rows within a few of its 200 ms ticks. The list stands at
     // 160 pixels from the window's top; its first row follows the caption row.
     std::this_thread::sleep_for(1500ms);
-    ASSERT_EQ(xdotool({"mousemove", "--window", window, "100", "190"}), 0);
-    ASSERT_EQ(xdotool({"click", "3"}), 0);
+    ASSERT_EQ(display.xdotool({"mousemove", "--window", window, "100", "190"}), 0);
+    ASSERT_EQ(display.xdotool({"click", "3"}), 0);
     std::this_thread::sleep_for(500ms);
-    ASSERT_EQ(xdotool({"key", "Down", "Return"}), 0);  // the first item: 切断する : <program>
+    ASSERT_EQ(display.xdotool({"key", "Down", "Return"}), 0);  // the first item: 切断する : <program>
 
     // The result comes in a box of its own, titled "Zent_Quonda2".
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     QString boxes;
     while (std::chrono::steady_clock::now() < deadline) {
-        xdotool({"search", "--onlyvisible", "--name", "^Zent_Quonda2$"}, &boxes);
+        display.xdotool({"search", "--onlyvisible", "--name", "^Zent_Quonda2$"}, &boxes);
         if (boxes.split('\n', Qt::SkipEmptyParts).size() > boxesBefore.split('\n', Qt::SkipEmptyParts).size()) break;
         std::this_thread::sleep_for(100ms);
     }
@@ -284,11 +258,11 @@ TEST_F(ConnectionCloseTest, TerminateEndsTheProcessThatStillHoldsTheConnection) 
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("LANG", "C.UTF-8");
     ASSERT_TRUE(startBuiltProgram(program, env, QProcess::ForwardedChannels));
-    const QString window = waitForWindow("^Zent_Quonda2 v1.00$", 15s);
+    const QString window = display.waitForWindow("^Zent_Quonda2 v1.00$", 15s);
     ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
     const QString boxesBefore = [&] {
         QString found;
-        xdotool({"search", "--onlyvisible", "--name", "^Zent_Quonda2$"}, &found);
+        display.xdotool({"search", "--onlyvisible", "--name", "^Zent_Quonda2$"}, &found);
         return found;
     }();
     // The watcher lists both ends of the connection within a few of its 200 ms ticks.
@@ -297,15 +271,15 @@ TEST_F(ConnectionCloseTest, TerminateEndsTheProcessThatStillHoldsTheConnection) 
     char byte = 'd';
     ASSERT_EQ(::write(command[1], &byte, 1), 1);
     ASSERT_EQ(::read(report[0], &byte, 1), 1);
-    ASSERT_EQ(xdotool({"mousemove", "--window", window, "100", "190"}), 0);
-    ASSERT_EQ(xdotool({"click", "3"}), 0);
+    ASSERT_EQ(display.xdotool({"mousemove", "--window", window, "100", "190"}), 0);
+    ASSERT_EQ(display.xdotool({"click", "3"}), 0);
     std::this_thread::sleep_for(500ms);
-    ASSERT_EQ(xdotool({"key", "Down", "Down", "Return"}), 0);  // the second item: アプリケーションを閉じる : <program>
+    ASSERT_EQ(display.xdotool({"key", "Down", "Down", "Return"}), 0);  // the second item: アプリケーションを閉じる : <program>
 
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     QString boxes;
     while (std::chrono::steady_clock::now() < deadline) {
-        xdotool({"search", "--onlyvisible", "--name", "^Zent_Quonda2$"}, &boxes);
+        display.xdotool({"search", "--onlyvisible", "--name", "^Zent_Quonda2$"}, &boxes);
         if (boxes.split('\n', Qt::SkipEmptyParts).size() > boxesBefore.split('\n', Qt::SkipEmptyParts).size() &&
             !alive(reap.keeper))
             break;

@@ -1,22 +1,17 @@
 #include <gmock/gmock.h>
 
 #include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <thread>
 
 #include "BuiltProgram.h"
+#include "StandInSamba.h"
 #include "TempDir.h"
-
-extern char** environ;
 
 namespace zent::test {
 namespace {
@@ -44,53 +39,33 @@ bool goneSoon(pid_t pid) {
     return true;
 }
 
-// The built binary with stand-ins for Samba's tools on PATH: a running "smbd" so
-// that the session pass asks smbstatus, and an smbstatus that starts a child of
-// its own and hangs. The end of the session ends the program; the stand-in and
-// its child must not outlive it.
+// The built binary with stand-ins for Samba's tools on PATH, with an smbstatus
+// that starts a child of its own and hangs. The end of the session ends the
+// program; the stand-in and its child must not outlive it.
 class HungToolTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::filesystem::create_directory(dir.file("bin"));
-        std::filesystem::create_directory(dir.file("run"));
-        // smbd.pid names a live process called "smbd" (a copy of sleep).
-        const std::string smbd = dir.file("smbd");
-        std::filesystem::copy_file("/bin/sleep", smbd);
-        char* argv[] = {const_cast<char*>(smbd.c_str()), const_cast<char*>("120"), nullptr};
-        ASSERT_EQ(::posix_spawn(&fakeSmbd, smbd.c_str(), nullptr, nullptr, argv, environ), 0);
-        writeFileBytes(dir.file("run/smbd.pid"), std::to_string(fakeSmbd) + "\n");
-        tool("testparm", "echo '" + dir.file("run") + "'");
-        tool("smbstatus", "sleep 120 & echo $! > '" + dir.file("child.pid") + "'\necho $$ > '" +
-                              dir.file("tool.tmp") + "'\nmv '" + dir.file("tool.tmp") + "' '" + dir.file("tool.pid") +
-                              "'\nwait");
+        ASSERT_TRUE(samba.failure().empty()) << samba.failure();
+        samba.tool("smbstatus", "sleep 120 & echo $! > '" + dir.file("child.pid") + "'\necho $$ > '" +
+                                    dir.file("tool.tmp") + "'\nmv '" + dir.file("tool.tmp") + "' '" +
+                                    dir.file("tool.pid") + "'\nwait");
     }
     void TearDown() override {
         killBuiltProgram(program);
         for (const char* left : {"tool.pid", "child.pid"}) {
             if (const pid_t pid = pidInFile(dir.file(left)); alive(pid)) ::kill(pid, SIGKILL);
         }
-        if (fakeSmbd > 0) {
-            ::kill(fakeSmbd, SIGKILL);
-            ::waitpid(fakeSmbd, nullptr, 0);
-        }
-    }
-
-    void tool(const std::string& name, const std::string& body) const {
-        const std::string path = dir.file("bin/" + name);
-        writeFileBytes(path, "#!/bin/sh\nPATH=/usr/bin:/bin\n" + body + "\n");
-        ::chmod(path.c_str(), 0755);
     }
 
     TempDir dir;
-    pid_t fakeSmbd = -1;
+    StandInSamba samba{dir};
     QProcess program;
 };
 
 TEST_F(HungToolTest, EndOfTheSessionEndsTheHungSmbstatusAndItsChild) {
     writeFileBytes(dir.file("setting.ini"), "[main]\r\ntime=1\r\nstart=1\r\nopen=0\r\nlogflag=1\r\nwindow=0\r\n");
     QProcessEnvironment env = builtProgramEnvironment(dir);
-    env.insert("PATH", QString::fromStdString(dir.file("bin")));
-    env.insert("ZENT_SMB_CONF", QString::fromStdString(dir.file("smb.conf")));
+    samba.addTo(env);
     ASSERT_TRUE(startBuiltProgram(program, env));
 
     const auto deadline = std::chrono::steady_clock::now() + 20s;
