@@ -99,6 +99,9 @@ void ConnectionViewer::ResolveHostNames() {
     std::vector<int> tags;
     for (int k = 0, n = view_->rowCount(); k < n; ++k) tags.push_back(view_->rowTag(k));
     const auto generation = generation_;
+    // Rows of earlier passes are gone: their waits for slow lookups go too, so that a
+    // resolver that does not answer cannot make them pile up pass after pass.
+    if (dns_) dns_->dropWaiters();
     TimedYield yield(*core_.platform.pump, yieldEvery);
     for (const int tag : tags) {
         yield();
