@@ -90,7 +90,12 @@ void ConnectionViewer::RefreshList() {
 }
 
 void ConnectionViewer::ResolveHostchk_Click() {
-    if (!Refreshing) RefreshList();
+    if (Refreshing) return;
+    // The watcher's rows may be up to a second old; a rebuild of its own shows the
+    // table as it is now. Offline, and before the watcher's first fetch, it shows the
+    // table last fetched.
+    if (table.hasTable() && core_.form2.LastOnline) step([this] { table.fetchCurrentTable(); });
+    RefreshList();
 }
 
 void ConnectionViewer::ResolveHostNames() {

@@ -242,7 +242,8 @@ public:
     std::deque<std::pair<std::uint32_t, std::vector<MibTcpExRow>>> tcpFetches;
     std::vector<MibTcpExRow> tcpTable;
     std::uint32_t tcpStatus = NERR_Success;
-    int tcpFetchCalls = 0;
+    int tcpFetchCalls = 0;         // the watcher's fetches
+    int currentTcpFetchCalls = 0;  // fetches of the table as it is now
     std::map<std::uint64_t, std::uint32_t> socketOwners;  // inode -> pid
     int ownerResolves = 0;
     std::vector<std::size_t> ownerResolveRows;  // how many rows each ResolveTcpOwners was given
@@ -251,6 +252,7 @@ public:
     std::function<std::uint32_t(const MibTcpRow&)> setTcpResult;  // default: 0
 
     std::uint32_t AllocateAndGetTcpExTableFromStack(std::vector<MibTcpExRow>& out) override;
+    std::uint32_t GetCurrentTcpExTable(std::vector<MibTcpExRow>& out) override;
     void ResolveTcpOwners(std::vector<MibTcpExRow>& rows) override;
     std::uint32_t SetTcpEntry(const MibTcpRow& row) override;
 
@@ -263,6 +265,9 @@ public:
     SimPending arpAnswers;
     void SendARP(std::uint32_t destIp, std::uint32_t srcIp, std::uint32_t phyAddrLen,
                  std::function<void(std::uint32_t, std::vector<std::uint8_t>)> done) override;
+
+private:
+    std::uint32_t nextTcpTable(std::vector<MibTcpExRow>& out);
 };
 
 class SimProcesses final : public Processes {

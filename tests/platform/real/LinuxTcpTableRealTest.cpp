@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -297,6 +298,33 @@ TEST_F(LinuxTcpTableReal, CloseOfAConnectionReplacedOnTheSameAddressesClosesNoth
         // The same record with the new cookie does close it: only the cookie kept it alive.
         EXPECT_EQ(helper.SetTcpEntry(deleteRecordOf(*newRow)), NERR_Success);
         EXPECT_EQ(readError(replacement.accepted), ECONNRESET);
+    });
+}
+
+// A connection closed and another opened right after leave the count as it was:
+// the watcher's fetch may keep the older rows a while, the current table never does.
+TEST_F(LinuxTcpTableReal, TheCurrentTableHasTheConnectionThatJustReplacedAnother) {
+    inNamespace([&] {
+        const Listener listener("127.0.0.1");
+        ASSERT_GE(listener.fd, 0);
+        auto older = std::make_unique<Connection>(listener);
+        ASSERT_TRUE(older->open());
+        LinuxIpHelper helper;
+        ASSERT_EQ(fetch(helper).size(), 3u);
+        for (int round = 0; round < 30; ++round) {
+            SCOPED_TRACE(round);
+            const std::uint16_t olderPort = localPortOf(older->client);
+            closeWithReset(std::exchange(older->client, -1));
+            closeWithReset(std::exchange(older->accepted, -1));
+            auto newer = std::make_unique<Connection>(listener);
+            ASSERT_TRUE(newer->open());
+            std::vector<MibTcpExRow> table;
+            ASSERT_EQ(helper.GetCurrentTcpExTable(table), NERR_Success);
+            EXPECT_EQ(table.size(), 3u);
+            EXPECT_TRUE(findRow(table, localPortOf(newer->client), listener.port));
+            EXPECT_FALSE(findRow(table, olderPort, listener.port));
+            older = std::move(newer);
+        }
     });
 }
 
