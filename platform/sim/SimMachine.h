@@ -238,7 +238,8 @@ public:
     std::uint32_t GetIfTable(std::vector<MibIfRow>& out, bool sorted) override;
     std::uint32_t GetIfEntry(MibIfRow& row) override;
 
-    // TCP table fetches: scripted answers first, in order; then tcpStatus with tcpTable.
+    // TCP table fetches of either kind: scripted answers first, in order; then
+    // tcpStatus with tcpTable.
     std::deque<std::pair<std::uint32_t, std::vector<MibTcpExRow>>> tcpFetches;
     std::vector<MibTcpExRow> tcpTable;
     std::uint32_t tcpStatus = NERR_Success;
