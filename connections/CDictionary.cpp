@@ -67,13 +67,21 @@ void CDictionary::CheckDictionary(const std::string& strIP, std::function<void(c
         done(entries_[known->second].second);
         return;
     }
-    auto& waiters = waiting_[strIP];
-    waiters.push_back(std::move(done));
-    if (waiters.size() > 1) return;  // already being looked up
+    waiting_[strIP].push_back(std::move(done));
+    if (!lookingUp_.insert(strIP).second) return;  // already being looked up
     lookups_.GetHostNameFromIP(strIP, [this, strIP](const HostLookup& result) { answered(strIP, result); });
 }
 
+void CDictionary::dropWaiters() { waiting_.clear(); }
+
+std::size_t CDictionary::waiters() const {
+    std::size_t count = 0;
+    for (const auto& [ip, dones] : waiting_) count += dones.size();
+    return count;
+}
+
 void CDictionary::answered(const std::string& ip, const HostLookup& result) {
+    lookingUp_.erase(ip);
     auto waiters = waiting_.extract(ip);
     if (result.cacheable) add(ip, result.name);
     while (!entries_.empty() && static_cast<long long>(entries_.size()) > MaxSize) {

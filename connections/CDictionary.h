@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "DnsCacheFile.h"
@@ -28,6 +29,11 @@ public:
     // answer is added, then the newest entries are dropped while there are more than
     // MaxSize, so a full cache keeps its first entries.
     void CheckDictionary(const std::string& strIP, std::function<void(const std::string&)> done);
+    // Forgets every done that still waits for an answer (a newer pass of the list
+    // asks again); the lookups go on, and their answers are still cached.
+    void dropWaiters();
+    // How many dones wait for answers.
+    std::size_t waiters() const;
     // Rewrites the cache file with the entries in insertion order, in the code page
     // the file was in. A file that was not loaded whole (unreadable, no regular
     // file, too large), or is still being loaded, is left as it is.
@@ -51,6 +57,7 @@ private:
     CacheEntries entries_;
     std::unordered_map<std::string, std::size_t> positions_;  // key -> index in entries_
     std::unordered_map<std::string, std::vector<std::function<void(const std::string&)>>> waiting_;
+    std::unordered_set<std::string> lookingUp_;  // addresses whose lookup runs or waits to run
     ReverseLookups lookups_;
 };
 

@@ -92,7 +92,12 @@ void ConnectionViewer::RefreshList() {
 }
 
 void ConnectionViewer::ResolveHostchk_Click() {
-    if (!Refreshing) RefreshList();
+    if (Refreshing) return;
+    // The watcher's rows may be up to a second old; a rebuild of its own shows the
+    // table as it is now. Offline, and before the watcher's first fetch, it shows the
+    // table last fetched.
+    if (table.hasTable() && core_.form2.LastOnline) step([this] { table.fetchCurrentTable(); });
+    RefreshList();
 }
 
 void ConnectionViewer::ResolveHostNames() {
@@ -101,6 +106,9 @@ void ConnectionViewer::ResolveHostNames() {
     std::vector<int> tags;
     for (int k = 0, n = view_->rowCount(); k < n; ++k) tags.push_back(view_->rowTag(k));
     const auto generation = generation_;
+    // Rows of earlier passes are gone: their waits for slow lookups go too, so that a
+    // resolver that does not answer cannot make them pile up pass after pass.
+    if (dns_) dns_->dropWaiters();
     TimedYield yield(*core_.platform.pump, yieldEvery);
     for (const int tag : tags) {
         yield();

@@ -36,6 +36,8 @@ public:
     // list is rebuilt whenever the TCP table's row count changed.
     void NotOnline(bool Online);
     void RefreshList();
+    // The box was clicked: unless a rebuild runs, the list is rebuilt from the table
+    // as it is now.
     void ResolveHostchk_Click();
     // Fills the remote-host cells with names: cached ones at once, others when their
     // lookups answer (the rows show "読込み中..." until then).

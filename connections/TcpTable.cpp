@@ -8,6 +8,17 @@ namespace zent::connections {
 bool TcpTable::FetchTcpTable() {
     spare_.clear();
     if (ipHelper_.AllocateAndGetTcpExTableFromStack(spare_) != 0) return false;
+    return takeFetched();
+}
+
+bool TcpTable::fetchCurrentTable() {
+    spare_.clear();
+    if (ipHelper_.GetCurrentTcpExTable(spare_) != 0) return false;
+    takeFetched();
+    return true;
+}
+
+bool TcpTable::takeFetched() {
     std::swap(current_, spare_);
     hasTable_ = true;
     ownersResolved_ = false;

@@ -17,6 +17,9 @@ public:
     // Fetches a new table; true when it has rows and their number differs from the
     // previous fetch that had rows. A failed fetch changes nothing.
     bool FetchTcpTable();
+    // Fetches the table as it is now, every row current, for a rebuild that no change
+    // of the row count asked for; true when it was fetched. A failed fetch changes nothing.
+    bool fetchCurrentTable();
     // Fills the owner of each row that may be listed, once per fetched table.
     void resolveOwners();
     // Re-creates TcpRows with indices 0 to 2000, all empty.
@@ -40,6 +43,9 @@ public:
     bool hasTable() const { return hasTable_; }
 
 private:
+    // Takes the fetched table in spare_; true when its row count changed.
+    bool takeFetched();
+
     platform::IpHelper& ipHelper_;
     // Only the rows that can be listed are kept; TcpRowCount keeps the full count.
     std::vector<platform::MibTcpExRow> current_;

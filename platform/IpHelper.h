@@ -67,12 +67,17 @@ public:
 
     // The IPv4 TCP connections in every state (IPv4 peers of dual-stack sockets
     // included), unsorted, without owners; returns a status and leaves table as it
-    // was on failure.
+    // was on failure. Made for a watcher that calls it often and compares row
+    // counts: the row count is the current one (a socket that expires without any
+    // traffic may take up to a second to show), while the rows may be those of an
+    // earlier call, up to a second old, when nothing came or went meanwhile.
     virtual std::uint32_t AllocateAndGetTcpExTableFromStack(std::vector<MibTcpExRow>& table) = 0;
     // The ports of the IPv6 TCP sockets that listen on every address (::) without
     // IPV6_V6ONLY: each also takes its port on every IPv4 address, though the IPv4
     // table above does not list it. Returns a status.
     virtual std::uint32_t dualStackListenPorts(std::vector<std::uint16_t>& ports) = 0;
+    // The same table as it is at this moment, every row current.
+    virtual std::uint32_t GetCurrentTcpExTable(std::vector<MibTcpExRow>& table) = 0;
     // Fills each row's dwProcessId with the owner of its socket: the lowest pid when
     // several share it, 0 when it cannot be known. May wait (the UI thread yields).
     virtual void ResolveTcpOwners(std::vector<MibTcpExRow>& table) = 0;

@@ -22,9 +22,11 @@ public:
 
 private:
     class UrlFetcher;
+    class StateFiles;
 
     std::string root_;
     EnvLookup env_;
+    std::shared_ptr<StateFiles> files_;  // the route and interface files, kept open
     std::shared_ptr<UrlFetcher> fetcher_;  // made at the first request
 };
 

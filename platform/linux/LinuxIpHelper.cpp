@@ -1,6 +1,7 @@
 #include "LinuxIpHelper.h"
 
 #include <arpa/inet.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -24,7 +25,8 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kEntryTimeLimit = std::chrono::milliseconds(1000);
 constexpr auto kTableTimeLimit = std::chrono::milliseconds(3000);
 // How long the rows of a TCP dump stand while the kernel's count says nothing came
-// or went but segments have moved (states may have changed).
+// or went but counters have moved (states may have changed); and how often a request
+// socket, which can expire without moving any counter, is looked for.
 constexpr auto kDumpedTableAge = std::chrono::seconds(1);
 // A dump that the kernel marks as interrupted (links came or went meanwhile) is retried.
 constexpr int kDumpAttempts = 3;
@@ -155,25 +157,53 @@ std::uint32_t LinuxIpHelper::GetIfEntry(MibIfRow& row) {
 }
 
 std::uint32_t LinuxIpHelper::AllocateAndGetTcpExTableFromStack(std::vector<MibTcpExRow>& table) {
-    // The watcher fetches five times a second and compares row counts. While the
-    // kernel counts as many sockets as the last dump gave, that dump's rows stand:
-    // as they are while no segment has moved since, else for up to a second.
+    // The watcher fetches five times a second and compares row counts. While none of
+    // the namespace's counters moved since the last dump, its rows are the table;
+    // a request socket that may expire without a trace is looked for once a second.
+    // When a counter moved, the cheaper count tells whether the rows may stand, which
+    // they do for up to a second after the dump.
     const auto now = Clock::now();
-    const auto segments = sockDiag_.segmentsSoFar();  // before the dump, so that what it misses shows next time
+    const auto activity = sockDiag_.activitySoFar();  // before any dump, so that what it misses shows next time
     if (dumpedAt_) {
-        const bool quiet = segments && dumpedSegments_ && *segments == *dumpedSegments_;
-        std::size_t count = 0;
-        if ((quiet || now - *dumpedAt_ < kDumpedTableAge) && sockDiag_.countTcp(count) == 0 &&
-            count == dumpedSockets_) {
+        const auto still = [&](const std::optional<TcpActivity>& since) {
+            return activity && since && *activity == *since;
+        };
+        const bool requestsDue = dumpedRequestSockets_ && now - checkedAt_ >= kDumpedTableAge;
+        if (still(dumpedActivity_) && !requestsDue) {
             table = rows_;
             return NERR_Success;
         }
+        if (now - *dumpedAt_ < kDumpedTableAge || still(dumpedActivity_)) {
+            if (still(countedActivity_) && !requestsDue) {
+                table = rows_;
+                return NERR_Success;
+            }
+            std::size_t count = 0;
+            if (sockDiag_.countTcp(count) == 0 && count == dumpedSockets_) {
+                countedActivity_ = activity;
+                checkedAt_ = now;
+                table = rows_;
+                return NERR_Success;
+            }
+        }
     }
+    return dumpTable(table, activity, now);
+}
+
+std::uint32_t LinuxIpHelper::GetCurrentTcpExTable(std::vector<MibTcpExRow>& table) {
+    const auto now = Clock::now();
+    return dumpTable(table, sockDiag_.activitySoFar(), now);
+}
+
+std::uint32_t LinuxIpHelper::dumpTable(std::vector<MibTcpExRow>& table, const std::optional<TcpActivity>& activity,
+                                       Clock::time_point now) {
     if (const int error = sockDiag_.dumpTcp(sockets_)) return statusFromErrno(error);
     rows_.clear();
     rows_.reserve(sockets_.size());
     addressing_.clear();
+    dumpedRequestSockets_ = false;
     for (const auto& socket : sockets_) {
+        dumpedRequestSockets_ = dumpedRequestSockets_ || socket.state == TCP_SYN_RECV;
         const auto row = tcpExRowOf(socket);
         if (!row) continue;
         rows_.push_back(*row);
@@ -181,8 +211,10 @@ std::uint32_t LinuxIpHelper::AllocateAndGetTcpExTableFromStack(std::vector<MibTc
             addressing_[socket.cookie] = SocketAddressing{socket.family, socket.interfaceIndex};
     }
     dumpedSockets_ = sockets_.size();
-    dumpedSegments_ = segments;
+    dumpedActivity_ = activity;
+    countedActivity_ = activity;
     dumpedAt_ = now;
+    checkedAt_ = now;
     table = rows_;
     return NERR_Success;
 }

@@ -56,21 +56,36 @@ bool keptV6(const TcpSocketRecord& s) {
 
 }  // namespace
 
-std::optional<std::size_t> hashedTcpSocketsOfSockstat(std::string_view text) {
+std::optional<std::uint64_t> sockstatFigure(std::string_view text, std::string_view protocol, std::string_view name) {
     while (!text.empty()) {
         const auto end = text.find('\n');
         std::string_view line = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-        if (!line.starts_with("TCP: ")) continue;
-        const auto at = line.find(" inuse ");
-        if (at == std::string_view::npos) return std::nullopt;
-        line.remove_prefix(at + 7);
-        std::size_t count = 0;
-        const auto [ptr, ec] = std::from_chars(line.data(), line.data() + line.size(), count);
-        if (ec != std::errc() || (ptr != line.data() + line.size() && *ptr != ' ')) return std::nullopt;
-        return count;
+        if (!line.starts_with(protocol) || line.size() == protocol.size() || line[protocol.size()] != ' ') continue;
+        line.remove_prefix(protocol.size());
+        // Pairs of a name and a number, each after one blank.
+        while (!line.empty()) {
+            if (line.front() != ' ') return std::nullopt;
+            line.remove_prefix(1);
+            const auto blank = line.find(' ');
+            if (blank == std::string_view::npos) return std::nullopt;
+            const std::string_view figureName = line.substr(0, blank);
+            line.remove_prefix(blank + 1);
+            std::uint64_t value = 0;
+            const auto [ptr, ec] = std::from_chars(line.data(), line.data() + line.size(), value);
+            if (ec != std::errc() || (ptr != line.data() + line.size() && *ptr != ' ')) return std::nullopt;
+            if (figureName == name) return value;
+            line.remove_prefix(static_cast<std::size_t>(ptr - line.data()));
+        }
+        return std::nullopt;
     }
     return std::nullopt;
+}
+
+std::optional<std::size_t> hashedTcpSocketsOfSockstat(std::string_view text) {
+    const auto inuse = sockstatFigure(text, "TCP:", "inuse");
+    if (!inuse) return std::nullopt;
+    return static_cast<std::size_t>(*inuse);
 }
 
 std::optional<std::uint64_t> tcpSegmentsOfSnmp(std::string_view text) {
@@ -111,6 +126,16 @@ std::optional<std::uint64_t> tcpSegmentsOfSnmp(std::string_view text) {
     return std::nullopt;
 }
 
+std::optional<TcpActivity> tcpActivityOf(std::string_view sockstat, std::string_view sockstat6, std::string_view snmp) {
+    const auto hashed = sockstatFigure(sockstat, "TCP:", "inuse");
+    const auto orphans = sockstatFigure(sockstat, "TCP:", "orphan");
+    const auto timeWait = sockstatFigure(sockstat, "TCP:", "tw");
+    const auto hashed6 = sockstat6.empty() ? std::optional<std::uint64_t>(0) : sockstatFigure(sockstat6, "TCP6:", "inuse");
+    const auto segments = tcpSegmentsOfSnmp(snmp);
+    if (!hashed || !orphans || !timeWait || !hashed6 || !segments) return std::nullopt;
+    return TcpActivity{*hashed, *orphans, *timeWait, *hashed6, *segments};
+}
+
 SockDiag::~SockDiag() { drop(); }
 
 std::uint32_t SockDiag::nextSequence() {
@@ -120,7 +145,7 @@ std::uint32_t SockDiag::nextSequence() {
 
 void SockDiag::drop() {
     socket_.close();
-    for (int* fd : {&sockstat_, &snmp_}) {
+    for (int* fd : {&sockstat_, &sockstat6_, &snmp_}) {
         if (*fd >= 0) ::close(*fd);
         *fd = -1;
     }
@@ -133,6 +158,7 @@ int SockDiag::ensureOpen() {
     socket_.setDirectReadSize(kReadSize);
     // Opened in the same namespace as the socket; the count falls back to a dump without them.
     sockstat_ = ::open("/proc/thread-self/net/sockstat", O_RDONLY | O_CLOEXEC);
+    sockstat6_ = ::open("/proc/thread-self/net/sockstat6", O_RDONLY | O_CLOEXEC);
     snmp_ = ::open("/proc/thread-self/net/snmp", O_RDONLY | O_CLOEXEC);
     return 0;
 }
@@ -221,12 +247,28 @@ int SockDiag::readHashedIpv4(std::size_t& count) {
     return 0;
 }
 
-std::optional<std::uint64_t> SockDiag::segmentsSoFar() {
-    if (ensureOpen() != 0 || snmp_ < 0) return std::nullopt;
-    char text[4096];
-    const ssize_t length = ::pread(snmp_, text, sizeof text, 0);
-    if (length <= 0) return std::nullopt;
-    return tcpSegmentsOfSnmp(std::string_view(text, static_cast<std::size_t>(length)));
+namespace {
+
+// The whole text of a small /proc file, read again from its start; false when it cannot be read.
+template <std::size_t N>
+bool readAgain(int fd, char (&buffer)[N], std::string_view& text) {
+    if (fd < 0) return false;
+    const ssize_t length = ::pread(fd, buffer, N, 0);
+    if (length <= 0 || static_cast<std::size_t>(length) == N) return false;
+    text = std::string_view(buffer, static_cast<std::size_t>(length));
+    return true;
+}
+
+}  // namespace
+
+std::optional<TcpActivity> SockDiag::activitySoFar() {
+    if (ensureOpen() != 0) return std::nullopt;
+    char sockstat[1024], sockstat6[1024], snmp[8192];
+    std::string_view sockstatText, sockstat6Text, snmpText;
+    if (!readAgain(sockstat_, sockstat, sockstatText) || !readAgain(snmp_, snmp, snmpText)) return std::nullopt;
+    // Without IPv6 the file is missing, and no IPv6 socket can come.
+    if (sockstat6_ >= 0 && !readAgain(sockstat6_, sockstat6, sockstat6Text)) return std::nullopt;
+    return tcpActivityOf(sockstatText, sockstat6Text, snmpText);
 }
 
 int SockDiag::countTcp(std::size_t& count) {

@@ -271,6 +271,15 @@ std::uint32_t SimIpHelper::GetIfEntry(MibIfRow& row) {
 
 std::uint32_t SimIpHelper::AllocateAndGetTcpExTableFromStack(std::vector<MibTcpExRow>& out) {
     ++tcpFetchCalls;
+    return nextTcpTable(out);
+}
+
+std::uint32_t SimIpHelper::GetCurrentTcpExTable(std::vector<MibTcpExRow>& out) {
+    ++currentTcpFetchCalls;
+    return nextTcpTable(out);
+}
+
+std::uint32_t SimIpHelper::nextTcpTable(std::vector<MibTcpExRow>& out) {
     if (!tcpFetches.empty()) {
         auto [status, rows] = std::move(tcpFetches.front());
         tcpFetches.pop_front();

@@ -244,11 +244,13 @@ public:
     std::uint32_t GetIfTable(std::vector<MibIfRow>& out, bool sorted) override;
     std::uint32_t GetIfEntry(MibIfRow& row) override;
 
-    // TCP table fetches: scripted answers first, in order; then tcpStatus with tcpTable.
+    // TCP table fetches of either kind: scripted answers first, in order; then
+    // tcpStatus with tcpTable.
     std::deque<std::pair<std::uint32_t, std::vector<MibTcpExRow>>> tcpFetches;
     std::vector<MibTcpExRow> tcpTable;
     std::uint32_t tcpStatus = NERR_Success;
-    int tcpFetchCalls = 0;
+    int tcpFetchCalls = 0;         // the watcher's fetches
+    int currentTcpFetchCalls = 0;  // fetches of the table as it is now
     std::map<std::uint64_t, std::uint32_t> socketOwners;  // inode -> pid
     int ownerResolves = 0;
     std::vector<std::size_t> ownerResolveRows;  // how many rows each ResolveTcpOwners was given
@@ -262,6 +264,7 @@ public:
         ports = dualStackListeners;
         return NERR_Success;
     }
+    std::uint32_t GetCurrentTcpExTable(std::vector<MibTcpExRow>& out) override;
     void ResolveTcpOwners(std::vector<MibTcpExRow>& rows) override;
     std::uint32_t SetTcpEntry(const MibTcpRow& row) override;
 
@@ -274,6 +277,9 @@ public:
     SimPending arpAnswers;
     void SendARP(std::uint32_t destIp, std::uint32_t srcIp, std::uint32_t phyAddrLen,
                  std::function<void(std::uint32_t, std::vector<std::uint8_t>)> done) override;
+
+private:
+    std::uint32_t nextTcpTable(std::vector<MibTcpExRow>& out);
 };
 
 class SimProcesses final : public Processes {

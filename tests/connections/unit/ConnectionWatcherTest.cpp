@@ -69,14 +69,48 @@ TEST_F(ConnectionWatcherTest, OwnersAreResolvedOnlyForARebuild) {
     for (int k = 0; k < 5; ++k) core.Timer3_Timer();  // same count: fetches, no rebuild
     EXPECT_EQ(machine.ipHelper.ownerResolves, 1);
     EXPECT_EQ(machine.ipHelper.tcpFetchCalls, 6);
-    // A click on the check box re-lists the current table without a fetch; its
-    // owners are found then, and only once.
+    // A click on the check box lists the table as it is now, with its owners.
     viewer.ResolveHostchk_Click();
     viewer.ResolveHostchk_Click();
     EXPECT_EQ(view.rebuilds, 3);
-    EXPECT_EQ(machine.ipHelper.ownerResolves, 2);
+    EXPECT_EQ(machine.ipHelper.ownerResolves, 3);
     EXPECT_EQ(machine.ipHelper.tcpFetchCalls, 6);
+    EXPECT_EQ(machine.ipHelper.currentTcpFetchCalls, 2);
     EXPECT_EQ(view.rows[0].application, "ssh");
+}
+
+// A connection closed and another opened leave the row count as it was, so the
+// watcher does not rebuild; a click on the check box shows the new one.
+TEST_F(ConnectionWatcherTest, ACheckBoxClickListsTheTableAsItIsNow) {
+    auto rows = establishedRows(3);
+    tickWith(rows);
+    rows[1] = tcpRow(platform::MIB_TCP_STATE_ESTAB, 41000, ipv4(10, 7, 7, 7), 8080, 90);
+    tickWith(rows);
+    ASSERT_EQ(view.rebuilds, 1);
+    EXPECT_EQ(view.rows[1].localPort, 40001u);
+
+    viewer.ResolveHostchk_Click();
+    EXPECT_EQ(view.rebuilds, 2);
+    ASSERT_EQ(view.rows.size(), 3u);
+    EXPECT_EQ(view.rows[1].localPort, 41000u);
+    EXPECT_EQ(view.rows[1].remoteHost, "10.7.7.7");
+
+    // A fetch that fails lists the table last fetched.
+    machine.ipHelper.tcpFetches.push_back({platform::ERROR_ACCESS_DENIED, {}});
+    viewer.ResolveHostchk_Click();
+    EXPECT_EQ(view.rebuilds, 3);
+    EXPECT_EQ(view.rows.size(), 3u);
+    EXPECT_EQ(view.rows[1].localPort, 41000u);
+    EXPECT_EQ(machine.ipHelper.currentTcpFetchCalls, 2);
+
+    // Offline the disabled list is rebuilt from the table last fetched.
+    machine.inet.online = false;
+    core.Timer3_Timer();
+    machine.ipHelper.tcpTable = establishedRows(3);
+    viewer.ResolveHostchk_Click();
+    EXPECT_EQ(view.rows.size(), 3u);
+    EXPECT_EQ(view.rows[1].localPort, 41000u);
+    EXPECT_EQ(machine.ipHelper.currentTcpFetchCalls, 2);
 }
 
 TEST_F(ConnectionWatcherTest, TicksClicksAndOfflineInsideARebuildStartNothing) {

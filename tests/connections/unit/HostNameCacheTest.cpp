@@ -437,6 +437,26 @@ TEST_F(HostNameCacheTest, AnAnswerForAListThatWasClearedMeanwhileFillsOnlyTheNew
     EXPECT_TRUE(view.rows.empty());
 }
 
+// A resolver that does not answer: every pass of the list asks for the same addresses
+// again, and only the rows of the newest pass wait for the answers.
+TEST_F(HostNameCacheTest, RowsOfOlderPassesStopWaitingForASlowResolver) {
+    const std::vector<int> remotes{1, 2, 3, 1, 4, 5, 6, 2, 7, 8};
+    for (int k = 1; k <= 8; ++k) {
+        machine.sockets.lookupDelayYields[{10, 0, 0, static_cast<std::uint8_t>(k)}] = 1000000;
+        name({10, 0, 0, static_cast<std::uint8_t>(k)}, "host" + std::to_string(k) + ".lan");
+    }
+    for (int pass = 0; pass < 40; ++pass) {
+        listRemotes(remotes);
+        ASSERT_EQ(viewer.iphDNS().waiters(), remotes.size()) << "after pass " << pass;
+    }
+    EXPECT_EQ(machine.sockets.lookupCalls.size(), 4u);  // as many as may run at a time, each asked once
+    deliverAll();
+    EXPECT_THAT(view.remoteHosts(), ElementsAre("host1.lan", "host2.lan", "host3.lan", "host1.lan", "host4.lan",
+                                                "host5.lan", "host6.lan", "host2.lan", "host7.lan", "host8.lan"));
+    EXPECT_EQ(machine.sockets.lookupCalls.size(), 8u);
+    EXPECT_EQ(viewer.iphDNS().waiters(), 0u);
+}
+
 TEST_F(HostNameCacheTest, OnlyAFewLookupsRunAtATime) {
     std::vector<int> remotes;
     for (int k = 1; k <= 12; ++k) {

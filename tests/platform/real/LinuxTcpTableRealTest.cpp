@@ -1,15 +1,20 @@
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/ip.h>
+#include <netinet/tcp.h>
 #include <linux/capability.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -21,6 +26,7 @@
 #include "LinuxProcesses.h"
 #include "LoopbackTcp.h"
 #include "NetnsLab.h"
+#include "SockDiag.h"
 #include "Status.h"
 
 namespace zent::test {
@@ -297,6 +303,133 @@ TEST_F(LinuxTcpTableReal, CloseOfAConnectionReplacedOnTheSameAddressesClosesNoth
         // The same record with the new cookie does close it: only the cookie kept it alive.
         EXPECT_EQ(helper.SetTcpEntry(deleteRecordOf(*newRow)), NERR_Success);
         EXPECT_EQ(readError(replacement.accepted), ECONNRESET);
+    });
+}
+
+// A connection closed and another opened right after leave the count as it was:
+// the watcher's fetch may keep the older rows a while, the current table never does.
+TEST_F(LinuxTcpTableReal, TheCurrentTableHasTheConnectionThatJustReplacedAnother) {
+    inNamespace([&] {
+        const Listener listener("127.0.0.1");
+        ASSERT_GE(listener.fd, 0);
+        auto older = std::make_unique<Connection>(listener);
+        ASSERT_TRUE(older->open());
+        LinuxIpHelper helper;
+        ASSERT_EQ(fetch(helper).size(), 3u);
+        for (int round = 0; round < 30; ++round) {
+            SCOPED_TRACE(round);
+            const std::uint16_t olderPort = localPortOf(older->client);
+            closeWithReset(std::exchange(older->client, -1));
+            closeWithReset(std::exchange(older->accepted, -1));
+            auto newer = std::make_unique<Connection>(listener);
+            ASSERT_TRUE(newer->open());
+            std::vector<MibTcpExRow> table;
+            ASSERT_EQ(helper.GetCurrentTcpExTable(table), NERR_Success);
+            EXPECT_EQ(table.size(), 3u);
+            EXPECT_TRUE(findRow(table, localPortOf(newer->client), listener.port));
+            EXPECT_FALSE(findRow(table, olderPort, listener.port));
+            older = std::move(newer);
+        }
+    });
+}
+
+// Writes a sysctl of the calling thread's network namespace.
+bool setNetSysctl(const std::string& name, const char* value) {
+    const int fd = ::open(("/proc/sys/net/" + name).c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool written = ::write(fd, value, std::strlen(value)) == static_cast<ssize_t>(std::strlen(value));
+    ::close(fd);
+    return written;
+}
+
+std::uint16_t checksum(const unsigned char* data, std::size_t length, std::uint32_t sum = 0) {
+    for (std::size_t i = 0; i + 1 < length; i += 2) sum += static_cast<std::uint32_t>(data[i] << 8 | data[i + 1]);
+    if (length % 2) sum += static_cast<std::uint32_t>(data[length - 1] << 8);
+    while (sum >> 16) sum = (sum & 0xFFFFu) + (sum >> 16);
+    return static_cast<std::uint16_t>(~sum);
+}
+
+// Sends a lone SYN to address:port that seems to come from source:sourcePort, which
+// will never answer the SYN-ACK.
+bool sendSynFrom(const char* source, std::uint16_t sourcePort, const char* address, std::uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_TCP);
+    const int on = 1;
+    if (fd < 0 || ::setsockopt(fd, IPPROTO_IP, IP_HDRINCL, &on, sizeof on) != 0) return false;
+    unsigned char packet[40] = {};
+    iphdr& ip = *reinterpret_cast<iphdr*>(packet);
+    ip.version = 4;
+    ip.ihl = 5;
+    ip.ttl = 64;
+    ip.protocol = IPPROTO_TCP;
+    ip.tot_len = htons(sizeof packet);
+    ::inet_pton(AF_INET, source, &ip.saddr);
+    ::inet_pton(AF_INET, address, &ip.daddr);
+    tcphdr& tcp = *reinterpret_cast<tcphdr*>(packet + 20);
+    tcp.source = htons(sourcePort);
+    tcp.dest = htons(port);
+    tcp.seq = htonl(1000);
+    tcp.doff = 5;
+    tcp.syn = 1;
+    tcp.window = htons(65535);
+    unsigned char pseudo[12] = {};
+    std::memcpy(pseudo, &ip.saddr, 4);
+    std::memcpy(pseudo + 4, &ip.daddr, 4);
+    pseudo[9] = IPPROTO_TCP;
+    pseudo[11] = 20;
+    std::uint32_t sum = 0;
+    for (int i = 0; i < 12; i += 2) sum += static_cast<std::uint32_t>(pseudo[i] << 8 | pseudo[i + 1]);
+    tcp.check = htons(checksum(packet + 20, 20, sum));
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_addr.s_addr = ip.daddr;
+    const bool sent = ::sendto(fd, packet, sizeof packet, 0, reinterpret_cast<const sockaddr*>(&target),
+                               sizeof target) == static_cast<ssize_t>(sizeof packet);
+    ::close(fd);
+    return sent;
+}
+
+// A request socket whose client never answers expires without any segment or count
+// moving (here after its first time-out, with no SYN-ACK resent): the watcher's
+// fetch still loses its row within about a second.
+TEST_F(LinuxTcpTableReal, ARequestSocketThatExpiresSilentlyLeavesTheWatchersTableSoon) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-n", netns_, "link", "add", "zent-void", "type", "veth", "peer", "name",
+                                   "zent-void-peer"},
+          {"-n", netns_, "addr", "add", "10.213.41.1/24", "dev", "zent-void"},
+          {"-n", netns_, "link", "set", "dev", "zent-void", "up"}})
+        ASSERT_EQ(NetnsLab::ip(args), "");
+    inNamespace([&] {
+        ASSERT_TRUE(setNetSysctl("ipv4/tcp_synack_retries", "0"));
+        // The SYN comes in over loopback from an address that routes elsewhere.
+        for (const char* conf : {"all", "lo", "default"})
+            ASSERT_TRUE(setNetSysctl(std::string("ipv4/conf/") + conf + "/rp_filter", "0"));
+        const int listener = listenTcp("10.213.41.1");
+        ASSERT_GE(listener, 0);
+        const std::uint16_t port = localPortOf(listener);
+        LinuxIpHelper helper;
+        ASSERT_EQ(fetch(helper).size(), 1u);
+
+        ASSERT_TRUE(sendSynFrom("10.213.41.2", 40500, "10.213.41.1", port));
+        const auto request = findRow(fetchUntil(helper, port, 40500, platform::MIB_TCP_STATE_SYN_RCVD), port, 40500);
+        ASSERT_TRUE(request);
+        ASSERT_EQ(request->dwState, platform::MIB_TCP_STATE_SYN_RCVD);
+
+        // Until the kernel drops it, and after: when does the watcher's table lose it?
+        platform::linuxos::SockDiag diag;
+        std::optional<std::chrono::steady_clock::time_point> gone, seenGone;
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (!seenGone && std::chrono::steady_clock::now() < deadline) {
+            std::vector<platform::linuxos::TcpSocketRecord> sockets;
+            ASSERT_EQ(diag.dumpTcp(sockets), 0);
+            const auto now = std::chrono::steady_clock::now();
+            if (!gone && sockets.size() == 1) gone = now;
+            if (!findRow(fetch(helper), port, 40500)) seenGone = std::chrono::steady_clock::now();
+            std::this_thread::sleep_for(20ms);
+        }
+        ASSERT_TRUE(gone) << "the request socket did not expire";
+        ASSERT_TRUE(seenGone) << "the watcher's table kept the expired request socket";
+        EXPECT_LE(*seenGone - *gone, 1500ms);
+        ::close(listener);
     });
 }
 
