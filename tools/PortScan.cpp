@@ -30,7 +30,8 @@ bool PortScan::listeningInTable(std::uint16_t port) {
     if (!listening_) {
         listening_.emplace();
         std::vector<platform::MibTcpExRow> rows;
-        if (ipHelper_.AllocateAndGetTcpExTableFromStack(rows) == platform::NERR_Success) {
+        // The table as it is now: the watcher's copy may be up to a second old.
+        if (ipHelper_.GetCurrentTcpExTable(rows) == platform::NERR_Success) {
             for (const auto& row : rows) {
                 if (row.dwState != platform::MIB_TCP_STATE_LISTEN) continue;
                 listening_->insert(ntohs(static_cast<std::uint16_t>(row.dwLocalPort & 0xFFFFu)));

@@ -68,7 +68,9 @@ TEST_F(PortCheckRunTest, ListsThePortsInUseInOrderAndEndsWithTheSeconds) {
     ASSERT_FALSE(outcome.statuses.empty());
     EXPECT_EQ(outcome.statuses.back(), "完了しました。83.46 秒");
     EXPECT_EQ(machine.sockets.listenTests, 65535u);
-    EXPECT_EQ(machine.ipHelper.tcpFetchCalls, 1);  // read once, at the first port that needed it
+    // Read once, as it is then, at the first port that needed it.
+    EXPECT_EQ(machine.ipHelper.currentTcpFetchCalls, 1);
+    EXPECT_EQ(machine.ipHelper.tcpFetchCalls, 0);
 }
 
 TEST_F(PortCheckRunTest, AWholeNumberOfSecondsHasNoDecimals) {
