@@ -12,6 +12,12 @@ QProcessEnvironment builtProgramEnvironment(const TempDir& appDir) {
     return env;
 }
 
+void putOnDisplay(QProcessEnvironment& env, const VirtualDisplay& display) {
+    env.insert("DISPLAY", display.name());
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("LANG", "C.UTF-8");
+}
+
 bool startBuiltProgram(QProcess& program, const QProcessEnvironment& env, QProcess::ProcessChannelMode channels) {
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(channels);

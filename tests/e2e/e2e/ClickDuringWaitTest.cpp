@@ -65,9 +65,7 @@ TEST_F(ClickDuringWaitTest, AConfirmationBoxClickedOpenDuringASessionReadHoldsNo
     writeFileBytes(dir.file("setting.ini"), "[main]\r\ntime=1\r\nopen=1\r\nstart=1\r\nlogflag=0\r\nwindow=0\r\n");
     QProcessEnvironment env = builtProgramEnvironment(dir);
     samba.addTo(env);
-    env.insert("DISPLAY", display.name());
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("LANG", "C.UTF-8");
+    putOnDisplay(env, display);
     ASSERT_TRUE(startBuiltProgram(program, env, QProcess::ForwardedChannels));
     const QString window = display.waitForWindow("^Zent_Quonda2 v1.00$", 15s);
     ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";

@@ -103,6 +103,19 @@ protected:
         if (output) *output = QString::fromUtf8(p.readAll()).trimmed();
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     }
+    // The program with its main window on the test's display; the window's id, and
+    // the result boxes ("Zent_Quonda2") already shown.
+    void showMainWindow(QString& window, QString& boxesBefore) {
+        const std::string displayFailure = display.start("1024x768x24");
+        ASSERT_TRUE(displayFailure.empty()) << displayFailure;
+        writeFileBytes(dir.file("setting.ini"), "[main]\r\ntime=10\r\nopen=1\r\nstart=1\r\nlogflag=0\r\nwindow=0\r\n");
+        QProcessEnvironment env = builtProgramEnvironment(dir);
+        putOnDisplay(env, display);
+        ASSERT_TRUE(startBuiltProgram(program, env, QProcess::ForwardedChannels));
+        window = display.waitForWindow("^Zent_Quonda2 v1.00$", 15s);
+        ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
+        boxesBefore = display.visibleWindows("^Zent_Quonda2$").join('\n');
+    }
     static void open(Loopback& c, int listener, const sockaddr_in& at) {
         c.client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         ASSERT_EQ(::connect(c.client, reinterpret_cast<const sockaddr*>(&at), sizeof at), 0);
@@ -142,21 +155,8 @@ TEST_F(ConnectionCloseTest, TheMenuClosesTheClickedConnectionAndLeavesTheOther) 
         ASSERT_EQ(rows.size(), 5u) << "the listener and both ends of two connections";
     }
 
-    const std::string displayFailure = display.start("1024x768x24");
-    ASSERT_TRUE(displayFailure.empty()) << displayFailure;
-    writeFileBytes(dir.file("setting.ini"), "[main]\r\ntime=10\r\nopen=1\r\nstart=1\r\nlogflag=0\r\nwindow=0\r\n");
-    QProcessEnvironment env = builtProgramEnvironment(dir);
-    env.insert("DISPLAY", display.name());
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("LANG", "C.UTF-8");
-    ASSERT_TRUE(startBuiltProgram(program, env, QProcess::ForwardedChannels));
-    const QString window = display.waitForWindow("^Zent_Quonda2 v1.00$", 15s);
-    ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
-    const QString boxesBefore = [&] {
-        QString found;
-        display.xdotool({"search", "--onlyvisible", "--name", "^Zent_Quonda2$"}, &found);
-        return found;
-    }();
+    QString window, boxesBefore;
+    ASSERT_NO_FATAL_FAILURE(showMainWindow(window, boxesBefore));
 
     // The watcher lists the rows within a few of its 200 ms ticks. The list stands at
     // 160 pixels from the window's top; its first row follows the caption row.
@@ -250,21 +250,8 @@ TEST_F(ConnectionCloseTest, TerminateEndsTheProcessThatStillHoldsTheConnection) 
     ASSERT_EQ(::read(report[0], &reap.keeper, sizeof reap.keeper), static_cast<ssize_t>(sizeof reap.keeper));
     ASSERT_LT(server, reap.keeper) << "the rows must name the server first";
 
-    const std::string displayFailure = display.start("1024x768x24");
-    ASSERT_TRUE(displayFailure.empty()) << displayFailure;
-    writeFileBytes(dir.file("setting.ini"), "[main]\r\ntime=10\r\nopen=1\r\nstart=1\r\nlogflag=0\r\nwindow=0\r\n");
-    QProcessEnvironment env = builtProgramEnvironment(dir);
-    env.insert("DISPLAY", display.name());
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("LANG", "C.UTF-8");
-    ASSERT_TRUE(startBuiltProgram(program, env, QProcess::ForwardedChannels));
-    const QString window = display.waitForWindow("^Zent_Quonda2 v1.00$", 15s);
-    ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
-    const QString boxesBefore = [&] {
-        QString found;
-        display.xdotool({"search", "--onlyvisible", "--name", "^Zent_Quonda2$"}, &found);
-        return found;
-    }();
+    QString window, boxesBefore;
+    ASSERT_NO_FATAL_FAILURE(showMainWindow(window, boxesBefore));
     // The watcher lists both ends of the connection within a few of its 200 ms ticks.
     std::this_thread::sleep_for(2500ms);
 
