@@ -168,8 +168,7 @@ bool SocketOwners::anyUnknown(const std::unordered_set<std::uint64_t>& table, bo
     });
 }
 
-void SocketOwners::listAndRead(const std::unordered_set<pid_t>& suspects,
-                               const std::unordered_set<std::uint64_t>& table) {
+std::vector<pid_t> SocketOwners::listAndForgetEnded() {
     const std::vector<pid_t> pids = listProcesses();
     lastPass_.processesListed = pids.size();
     const std::unordered_set<pid_t> listed(pids.begin(), pids.end());
@@ -177,6 +176,12 @@ void SocketOwners::listAndRead(const std::unordered_set<pid_t>& suspects,
     for (const auto& [pid, process] : processes_)
         if (!listed.contains(pid)) gone.push_back(pid);
     for (const pid_t pid : gone) forget(pid);
+    return pids;
+}
+
+void SocketOwners::listAndRead(const std::unordered_set<pid_t>& suspects,
+                               const std::unordered_set<std::uint64_t>& table) {
+    const std::vector<pid_t> pids = listAndForgetEnded();
 
     for (const pid_t pid : pids) {
         const auto identity = readProcessIdentity(pid);
@@ -209,13 +214,7 @@ void SocketOwners::listAndRead(const std::unordered_set<pid_t>& suspects,
 // flight, passed with SCM_RIGHTS): only the processes that are new or whose number
 // of open files changed can hold it now, and only those are read, or even identified.
 void SocketOwners::readNewAndChanged() {
-    const std::vector<pid_t> pids = listProcesses();
-    lastPass_.processesListed = pids.size();
-    const std::unordered_set<pid_t> listed(pids.begin(), pids.end());
-    std::vector<pid_t> gone;
-    for (const auto& [pid, process] : processes_)
-        if (!listed.contains(pid)) gone.push_back(pid);
-    for (const pid_t pid : gone) forget(pid);
+    const std::vector<pid_t> pids = listAndForgetEnded();
 
     for (const pid_t pid : pids) {
         const auto known = processes_.find(pid);

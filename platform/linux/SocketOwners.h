@@ -65,6 +65,8 @@ private:
     bool confirm(std::uint64_t inode, const Claim& claim);
     void confirmClaims(const std::unordered_set<std::uint64_t>& table, std::unordered_set<pid_t>& suspects);
     void settleClaims(const std::unordered_set<std::uint64_t>& table);
+    // Lists the running processes and forgets those that have ended.
+    std::vector<pid_t> listAndForgetEnded();
     void listAndRead(const std::unordered_set<pid_t>& suspects, const std::unordered_set<std::uint64_t>& table);
     void readNewAndChanged();
     void read(pid_t pid, std::uint64_t startTicks);
