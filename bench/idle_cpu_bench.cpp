@@ -38,25 +38,18 @@
 #include <thread>
 #include <vector>
 
+#include "LoopbackNet.h"
+
 extern char** environ;
 
 namespace {
 
+using zent::bench::bringLoopbackUp;
+using zent::bench::loopback;
+
 constexpr double kTargetPercent = 0.3;
 constexpr int kWarmUpSeconds = 5;
 constexpr int kConnections = 5000;  // two sockets each, and the listener: 10,001 sockets
-
-bool bringLoopbackUp() {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
-    ifreq request{};
-    std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
-    bool up = ::ioctl(fd, SIOCGIFFLAGS, &request) == 0;
-    request.ifr_flags = static_cast<short>(request.ifr_flags | IFF_UP);
-    up = up && ::ioctl(fd, SIOCSIFFLAGS, &request) == 0;
-    ::close(fd);
-    return up;
-}
 
 // A default route over loopback: the program counts the machine as online.
 bool addDefaultRouteOverLoopback() {
@@ -71,14 +64,6 @@ bool addDefaultRouteOverLoopback() {
     const bool added = ::ioctl(fd, SIOCADDRT, &route) == 0;
     ::close(fd);
     return added;
-}
-
-sockaddr_in loopback(std::uint16_t port) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return a;
 }
 
 // Opens the listener and its connections in the calling process's namespace.

@@ -28,11 +28,15 @@
 #include <utility>
 #include <vector>
 
+#include "LoopbackNet.h"
 #include "ChildProcess.h"
 #include "IpHelper.h"
 #include "LinuxIpHelper.h"
 
 namespace {
+
+using zent::bench::bringLoopbackUp;
+using zent::bench::loopback;
 
 using zent::platform::MibTcpExRow;
 using zent::platform::linuxos::ChildLimits;
@@ -45,26 +49,6 @@ constexpr int kChangedPerRound = 4;
 int g_listener = -1;
 std::uint16_t g_port = 0;
 using Connection = std::pair<int, int>;  // client, accepted
-
-bool bringLoopbackUp() {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
-    ifreq request{};
-    std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
-    bool up = ::ioctl(fd, SIOCGIFFLAGS, &request) == 0;
-    request.ifr_flags = static_cast<short>(request.ifr_flags | IFF_UP);
-    up = up && ::ioctl(fd, SIOCSIFFLAGS, &request) == 0;
-    ::close(fd);
-    return up;
-}
-
-sockaddr_in loopback(std::uint16_t port) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return a;
-}
 
 Connection connectOnce() {
     const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
