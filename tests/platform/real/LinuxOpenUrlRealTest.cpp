@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <sys/socket.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -52,6 +53,11 @@ public:
 
 protected:
     void incomingConnection(qintptr descriptor) override {
+        // A small fixed send buffer (no autotuning): what the kernel still takes after
+        // the client stops reading stays small, so what is written after a fetch has
+        // ended measures the client, not the loopback's buffers.
+        const int sendBuffer = 64 * 1024;
+        ::setsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
         auto* socket = new QSslSocket(this);
         socket->setSocketDescriptor(descriptor);
         auto request = std::make_shared<QByteArray>();
